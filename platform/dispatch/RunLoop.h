@@ -1,0 +1,96 @@
+#pragma once
+// The main run loop. Everything of the SDK runs on it; any thread may post to it.
+//
+// A turn swaps the ready queue out before draining it, so work posted while draining runs on the
+// next turn. Timers are kept in a min-heap on (fire time, sequence). The host drives the loop:
+// the demo calls run(); a game engine calls pump() once per frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/dispatch/Clock.h"
+
+namespace platform {
+
+using Task = std::function<void()>;
+using TimerId = std::uint64_t;
+
+// Marks work in flight outside the loop (a network request, a job on the global queue) that will
+// post back to it. While one lives, runUntil and runUntilIdle wait for it instead of jumping
+// virtual time. Movable; ends when destroyed or end() is called.
+class Activity {
+ public:
+  Activity() = default;
+  Activity(Activity&&) noexcept;
+  Activity& operator=(Activity&&) noexcept;
+  Activity(const Activity&) = delete;
+  Activity& operator=(const Activity&) = delete;
+  ~Activity();
+  void end();
+
+ private:
+  friend class RunLoop;
+  struct Counter;
+  explicit Activity(std::shared_ptr<Counter> counter);
+  std::shared_ptr<Counter> counter_;
+};
+
+class RunLoop {
+ public:
+  // The main loop. Its thread (the main thread) is the one that first called main().
+  static RunLoop& main();
+
+  // Runs `task` on a later turn. Any thread.
+  void post(Task task);
+  // Runs `fn(target)` on a later turn unless the target is gone by then.
+  template <class T>
+  void post(const std::weak_ptr<T>& target, std::function<void(T&)> fn) {
+    post([target, fn = std::move(fn)] {
+      if (auto strong = target.lock()) fn(*strong);
+    });
+  }
+  // Runs `task` once `delay` seconds have passed on the process clock. Any thread.
+  TimerId postAfter(Seconds delay, Task task);
+  // Cancels a timer that has not fired; false when it already fired or was cancelled.
+  bool cancel(TimerId id);
+
+  // One turn: runs the tasks that are ready and the timers that are due, then returns at once.
+  // Returns the number of tasks and timers run.
+  std::size_t pump();
+  // Turns until stop(), sleeping until work arrives or the next timer is due.
+  void run();
+  // Ends run() after its current turn. Any thread.
+  void stop();
+
+  bool isMainThread() const;
+
+  Activity beginActivity();
+
+  // --- Driving the loop from tests ----------------------------------------------------------
+  // Turns until nothing is ready and no activity is in flight (waiting for the activities in real
+  // time). Time does not move.
+  void runUntilIdle();
+  // runUntilIdle, then moves virtual time forward by `d`, stopping at each due timer in order to
+  // run it and everything it causes. Ends with time advanced by exactly `d`.
+  void fastForwardBy(Seconds d);
+  // Turns until `done()` is true. When nothing is ready and no activity is in flight, jumps
+  // virtual time to the next timer. Gives false when `limit` seconds of (virtual) time pass, when
+  // nothing at all is left to happen, or after a real-time safety cap of two minutes.
+  bool runUntil(const std::function<bool()>& done, Seconds limit);
+
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+  ~RunLoop();
+
+ private:
+  friend struct SingletonAccess;
+  RunLoop();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Shorthands for the main loop.
+inline void postToMain(Task task) { RunLoop::main().post(std::move(task)); }
+inline TimerId postToMainAfter(Seconds delay, Task task) { return RunLoop::main().postAfter(delay, std::move(task)); }
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The secure key store: generic-password items keyed by (service, account), encrypted at rest.
+// The items live in one file of the data directory ("KeyStore.bin"), sealed with libsodium's
+// secretbox; the key is in a 0600 file beside it. Writes are atomic. Thread-safe.
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/ProcessSingleton.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+struct KeyStoreQuery {
+  std::string itemClass = "genp";  // generic password
+  std::string service;
+  std::string account;
+  std::string accessible = "ck";   // accessible after first unlock
+};
+
+enum class KeyStoreStatus { success, duplicateItem, itemNotFound, unavailable };
+
+class KeyStore {
+ public:
+  static KeyStore& shared();
+
+  // Adding an item that exists fails with duplicateItem.
+  KeyStoreStatus add(const KeyStoreQuery& query, const Bytes& data);
+  // Deletes every item matching service and account.
+  KeyStoreStatus remove(const KeyStoreQuery& query);
+  // The data of the item matching service and account.
+  std::optional<Bytes> copyMatching(const KeyStoreQuery& query, KeyStoreStatus* status = nullptr);
+
+ private:
+  friend struct SingletonAccess;
+  KeyStore();
+  bool ensureLoaded();
+  bool persist();
+
+  std::mutex mutex_;
+  bool loaded_ = false;
+  Value items_;  // service -> account -> bytes
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Plain diagnostic log lines, without levels. Lines go to standard error and to an optional sink
+// (tests read the lines through LogCapture).
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+void log(const std::string& line);
+
+using LogSink = std::function<void(const std::string& line)>;
+// Replaces the sink (nullptr removes it). Thread-safe.
+void setLogSink(LogSink sink);
+// Silences standard error (tests that expect noisy failures).
+void setLogToStderr(bool enabled);
+
+// Collects every line logged while it lives.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::vector<std::string> lines() const;
+  bool contains(const std::string& fragment) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace platform

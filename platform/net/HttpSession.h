@@ -1,0 +1,47 @@
+#pragma once
+// One HTTP session over libcurl's multi interface on its own thread; connections are reused.
+// Completions are posted to the main loop. A request in flight is an activity of the main loop.
+//
+// Reply bodies, after decompression, are capped at maxBodyBytes (16 MiB): a larger reply fails
+// with HttpErrorCode::tooLarge, so a broken or hostile server cannot exhaust memory.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/net/HttpTypes.h"
+
+namespace platform {
+
+class ResponseCache;
+
+using HttpCompletion = std::function<void(HttpResponse)>;
+using HttpRequestId = std::uint64_t;
+
+class HttpSession {
+ public:
+  static constexpr std::size_t maxBodyBytes = 16u * 1024u * 1024u;
+  static constexpr Seconds defaultTimeout = 60.0;
+
+  static HttpSession& shared();
+
+  // Sends the request; `completion` runs on the main loop exactly once (unless cancelled).
+  HttpRequestId send(HttpRequest request, HttpCompletion completion);
+  // Drops the request; its completion is not called.
+  void cancel(HttpRequestId id);
+
+  // The process-wide response cache for cacheable GET replies (nullptr: none).
+  void setCache(std::shared_ptr<ResponseCache> cache);
+  std::shared_ptr<ResponseCache> cache() const;
+
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+  ~HttpSession();
+
+ private:
+  friend struct SingletonAccess;
+  HttpSession();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
