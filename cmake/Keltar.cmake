@@ -31,3 +31,28 @@ function(keltar_test name)
   target_compile_definitions(${name} PRIVATE KELTAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# keltar_folder_library(NAME [PUBLIC libs...] [PRIVATE libs...])
+# The static library of a folder: every .cpp file in it.
+function(keltar_folder_library name)
+  cmake_parse_arguments(A "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  keltar_library(${name} SOURCES ${sources} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
+endfunction()
+
+# keltar_test_folder(PREFIX [LIBS libs...])
+# One test executable per *Test.cpp file of the folder, named PREFIX_<file>; other .cpp files of
+# the folder are helpers linked into each of them.
+function(keltar_test_folder prefix)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(helpers ${all})
+  if(tests)
+    list(REMOVE_ITEM helpers ${tests})
+  endif()
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    keltar_test(${prefix}_${stem} SOURCES ${test} ${helpers} LIBS ${A_LIBS})
+  endforeach()
+endfunction()
