@@ -3,6 +3,8 @@
 add_library(keltar_options INTERFACE)
 target_compile_options(keltar_options INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough)
+# Tools, tests and the emulator find the SDK bundle of the source tree by default.
+target_compile_definitions(keltar_options INTERFACE KELTAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(KELTAR_WERROR)
   target_compile_options(keltar_options INTERFACE -Werror)
 endif()
@@ -28,7 +30,6 @@ function(keltar_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} keltar_test_support GTest::gtest_main GTest::gmock keltar_options)
-  target_compile_definitions(${name} PRIVATE KELTAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
