@@ -16,7 +16,8 @@ void setLogSink(LogSink sink);
 // Silences standard error (tests that expect noisy failures).
 void setLogToStderr(bool enabled);
 
-// Collects every line logged while it lives.
+// Collects every line logged while it lives. Captures may overlap: every live capture receives
+// every line, independently of the sink.
 class LogCapture {
  public:
   LogCapture();
@@ -27,6 +28,7 @@ class LogCapture {
   bool contains(const std::string& fragment) const;
 
  private:
+  friend class LogCaptureAccess;
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
 };
