@@ -1,7 +1,9 @@
 #pragma once
 // The secure key store: generic-password items keyed by (service, account), encrypted at rest.
 // The items live in one file of the data directory ("KeyStore.bin"), sealed with libsodium's
-// secretbox; the key is in a 0600 file beside it. Writes are atomic. Thread-safe.
+// secretbox; the key is in a 0600 file beside it ("KeyStore.key"). Writes are atomic. Thread-safe.
+// A store file that does not open with the key is moved aside to "KeyStore.bin.corrupt" (never
+// overwritten); the call that finds it reports unavailable and the store starts empty.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,15 +33,24 @@ class KeyStore {
   // The data of the item matching service and account.
   std::optional<Bytes> copyMatching(const KeyStoreQuery& query, KeyStoreStatus* status = nullptr);
 
+  ~KeyStore();
+  KeyStore(const KeyStore&) = delete;
+  KeyStore& operator=(const KeyStore&) = delete;
+
  private:
   friend struct SingletonAccess;
   KeyStore();
   bool ensureLoaded();
+  std::optional<Bytes> loadOrCreateKey();
+  bool setAside();
   bool persist();
 
   std::mutex mutex_;
   bool loaded_ = false;
   Value items_;  // service -> account -> bytes
+  Bytes key_;
+  std::string storePath_;
+  std::string keyPath_;
 };
 
 }  // namespace platform

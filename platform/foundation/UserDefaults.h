@@ -41,6 +41,7 @@ class UserDefaults {
   mutable std::mutex mutex_;
   Value contents_;
   std::string path_;
+  bool unsaved_ = false;  // the last write failed; synchronize() retries it
 };
 
 }  // namespace platform
