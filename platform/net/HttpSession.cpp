@@ -1,0 +1,209 @@
+#include "platform/net/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/ProcessSingleton.h"
+#include "platform/net/CurlTransfer.h"
+#include "platform/net/ResponseCache.h"
+
+namespace platform {
+namespace {
+
+// Most connections opened to one host at a time; further requests wait for a free one.
+constexpr long maxConnectionsPerHost = 6;
+constexpr int idlePollMilliseconds = 1000;
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The completions of requests in flight, keyed by request. Only the main loop calls them, so a
+// completion never runs (nor is destroyed) on the session's thread.
+struct CompletionRegistry {
+  std::mutex mutex;
+  std::unordered_map<HttpRequestId, HttpCompletion> completions;
+
+  HttpCompletion take(HttpRequestId id) {
+    std::lock_guard lock(mutex);
+    const auto found = completions.find(id);
+    if (found == completions.end()) return nullptr;
+    HttpCompletion completion = std::move(found->second);
+    completions.erase(found);
+    return completion;
+  }
+};
+
+}  // namespace
+
+struct HttpSession::Impl {
+  Impl();
+  ~Impl();
+
+  void run();
+  void start(std::unique_ptr<CurlTransfer> transfer);
+  void abort(HttpRequestId id);
+  void collectFinished();
+  void deliver(std::unique_ptr<CurlTransfer> transfer, HttpResponse response);
+
+  RunLoop& mainLoop;
+  const std::shared_ptr<CompletionRegistry> registry = std::make_shared<CompletionRegistry>();
+  std::atomic<HttpRequestId> nextId{1};
+  CURLM* multi = nullptr;
+
+  mutable std::mutex mutex;  // guards the fields up to `worker`
+  std::vector<std::unique_ptr<CurlTransfer>> inbox;
+  std::vector<HttpRequestId> cancelled;
+  bool stopping = false;
+  std::shared_ptr<ResponseCache> cache;
+
+  std::unordered_map<HttpRequestId, std::unique_ptr<CurlTransfer>> active;  // the worker's own
+  std::thread worker;
+};
+
+// The main loop is created first, so it outlives the session when singletons are reset.
+HttpSession::Impl::Impl() : mainLoop(RunLoop::main()) {
+  initialiseCurlOnce();
+  multi = curl_multi_init();
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, maxConnectionsPerHost);
+  worker = std::thread([this] { run(); });
+}
+
+HttpSession::Impl::~Impl() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  curl_multi_wakeup(multi);
+  worker.join();
+  curl_multi_cleanup(multi);
+  std::unordered_map<HttpRequestId, HttpCompletion> dropped;
+  {
+    std::lock_guard lock(registry->mutex);
+    dropped.swap(registry->completions);
+  }
+}
+
+void HttpSession::Impl::run() {
+  while (true) {
+    std::vector<std::unique_ptr<CurlTransfer>> added;
+    std::vector<HttpRequestId> dropped;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      added.swap(inbox);
+      dropped.swap(cancelled);
+    }
+    for (auto& transfer : added) start(std::move(transfer));
+    for (const HttpRequestId id : dropped) abort(id);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    collectFinished();
+    curl_multi_poll(multi, nullptr, 0, idlePollMilliseconds, nullptr);
+  }
+  for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->handle());
+  active.clear();
+}
+
+void HttpSession::Impl::start(std::unique_ptr<CurlTransfer> transfer) {
+  if (transfer->cache) {
+    if (auto cached = transfer->cache->lookup(transfer->request)) {
+      deliver(std::move(transfer), std::move(*cached));
+      return;
+    }
+  }
+  if (auto error = transfer->prepare()) {
+    HttpResponse failed;
+    failed.error = std::move(error);
+    deliver(std::move(transfer), std::move(failed));
+    return;
+  }
+  curl_multi_add_handle(multi, transfer->handle());
+  const HttpRequestId id = transfer->id;
+  active.emplace(id, std::move(transfer));
+}
+
+void HttpSession::Impl::abort(HttpRequestId id) {
+  const auto found = active.find(id);
+  if (found == active.end()) return;
+  curl_multi_remove_handle(multi, found->second->handle());
+  active.erase(found);
+}
+
+void HttpSession::Impl::collectFinished() {
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CurlTransfer* done = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+    const CURLcode result = message->data.result;
+    const auto found = done ? active.find(done->id) : active.end();
+    if (found == active.end()) continue;
+    curl_multi_remove_handle(multi, done->handle());
+    std::unique_ptr<CurlTransfer> transfer = std::move(found->second);
+    active.erase(found);
+    HttpResponse response = transfer->finish(result);
+    if (transfer->cache && !response.error) transfer->cache->store(transfer->request, response);
+    deliver(std::move(transfer), std::move(response));
+  }
+}
+
+// Posts the completion to the main loop first and only then ends the request's activity, so a
+// test driving the loop never sees the session idle with the reply not yet posted.
+void HttpSession::Impl::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResponse response) {
+  mainLoop.post([registry = registry, id = transfer->id, response = std::move(response)]() mutable {
+    if (HttpCompletion completion = registry->take(id)) completion(std::move(response));
+  });
+  transfer->activity.end();
+}
+
+HttpSession& HttpSession::shared() { return processSingleton<HttpSession>(); }
+
+HttpSession::HttpSession() : impl_(std::make_unique<Impl>()) {}
+
+HttpSession::~HttpSession() = default;
+
+HttpRequestId HttpSession::send(HttpRequest request, HttpCompletion completion) {
+  const HttpRequestId id = impl_->nextId.fetch_add(1);
+  {
+    std::lock_guard lock(impl_->registry->mutex);
+    impl_->registry->completions.emplace(id, std::move(completion));
+  }
+  const bool cacheable = request.method == "GET";
+  auto transfer = std::make_unique<CurlTransfer>(id, std::move(request), cacheable ? cache() : nullptr,
+                                                 impl_->mainLoop.beginActivity());
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->inbox.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(impl_->multi);
+  return id;
+}
+
+void HttpSession::cancel(HttpRequestId id) {
+  HttpCompletion dropped = impl_->registry->take(id);
+  if (!dropped) return;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->cancelled.push_back(id);
+  }
+  curl_multi_wakeup(impl_->multi);
+}
+
+void HttpSession::setCache(std::shared_ptr<ResponseCache> cache) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->cache = std::move(cache);
+}
+
+std::shared_ptr<ResponseCache> HttpSession::cache() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->cache;
+}
+
+}  // namespace platform
