@@ -51,6 +51,8 @@ class RunLoop {
   }
   // Runs `task` once `delay` seconds have passed on the process clock. Any thread.
   TimerId postAfter(Seconds delay, Task task);
+  // Runs `task` once the process clock's uptime reaches `uptime`. Any thread.
+  TimerId postAt(Seconds uptime, Task task);
   // Cancels a timer that has not fired; false when it already fired or was cancelled.
   bool cancel(TimerId id);
 
@@ -59,7 +61,8 @@ class RunLoop {
   std::size_t pump();
   // Turns until stop(), sleeping until work arrives or the next timer is due.
   void run();
-  // Ends run() after its current turn. Any thread.
+  // Ends run() after its current turn; called while no run() is in progress, it ends the next
+  // run() after its first turn. Any thread.
   void stop();
 
   bool isMainThread() const;
