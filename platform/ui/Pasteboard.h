@@ -1,7 +1,8 @@
 #pragma once
 // The general pasteboard. Headless it holds the text in memory; a desktop backend installs the
-// system clipboard behind the same calls.
+// system clipboard behind the same calls. Thread-safe.
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ class Pasteboard {
 
  private:
   friend struct SingletonAccess;
+  mutable std::mutex mutex_;
   Pasteboard() = default;
   Backend backend_;
   std::optional<std::string> text_;

@@ -1,8 +1,9 @@
 #pragma once
 // The platform toast shown on the application's key window. The view toolkit installs the
 // presenter that draws it; until then every toast is recorded and logged, so headless callers
-// and tests can see what was shown.
+// and tests can see what was shown. Thread-safe.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class SystemToast {
 
  private:
   friend struct SingletonAccess;
+  mutable std::mutex mutex_;
   SystemToast() = default;
   Presenter presenter_;
   std::vector<std::string> shown_;

@@ -1,0 +1,130 @@
+// Hashing, percent encoding, white space and signing.
+#include "sdk/core/StringUtilities.h"
+
+#include <iconv.h>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace keltar {
+
+namespace {
+
+// The code point at the start of `text` and its length in bytes; an invalid sequence reads as
+// one byte that is no known character.
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || text.size() < length) return {0xFFFD, 1};
+  char32_t cp = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0xFFFD, 1};
+  return {cp, length};
+}
+
+bool isSpaceSeparatorOrTab(char32_t c) {
+  return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+template <class IsTrimmed>
+std::string trimmed(std::string_view text, IsTrimmed isTrimmed) {
+  std::size_t begin = text.size();
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [cp, length] = decodeUtf8(text.substr(at));
+    if (!isTrimmed(cp)) {
+      begin = std::min(begin, at);
+      end = at + length;
+    }
+    at += length;
+  }
+  return begin < end ? std::string(text.substr(begin, end - begin)) : std::string{};
+}
+
+std::optional<std::string> toGb18030(std::string_view utf8) {
+  iconv_t converter = iconv_open("GB18030", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(utf8.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* outAt = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t rc = iconv(converter, &in, &inLeft, &outAt, &outLeft);
+  iconv_close(converter);
+  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+bool isKeptByURLEncoding(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_';
+}
+
+}  // namespace
+
+std::string stringFromBytes(const unsigned char* bytes, long length) {
+  std::string hex;
+  for (long i = 0; i < length; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+std::string md5String(std::string_view text) {
+  const std::size_t zero = text.find('\0');
+  const std::string_view hashed = text.empty() ? std::string_view("") : text.substr(0, zero);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(hashed.data(), hashed.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
+  return stringFromBytes(digest, static_cast<long>(length));
+}
+
+std::string URLEncodedString(std::string_view text) {
+  const auto bytes = toGb18030(text);
+  if (!bytes) return {};
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char ch : *bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (isKeptByURLEncoding(c)) {
+      encoded += ch;
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 0x0F];
+    }
+  }
+  return encoded;
+}
+
+std::string trimmedWhitespaceString(std::string_view text) { return trimmed(text, isSpaceSeparatorOrTab); }
+
+std::string trimmedWhitespaceAndNewlineString(std::string_view text) {
+  return trimmed(text, [](char32_t c) { return isSpaceSeparatorOrTab(c) || isLineBreak(c); });
+}
+
+bool isEmptyOrWhitespace(std::optional<std::string_view> text) {
+  return !text || trimmedWhitespaceString(*text).empty();
+}
+
+bool isSignWithUserName(std::string_view sign, std::string_view user, std::string_view appkey,
+                        std::string_view time) {
+  const std::string message = "username=" + std::string(user) + "&appkey=" + std::string(appkey) +
+                              "&logintime=" + std::string(time);
+  return sign == md5String(message);
+}
+
+}  // namespace keltar

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sdk/core/StringUtilities.h"
+
+namespace keltar {
+namespace {
+
+struct Case {
+  std::string input;
+  std::string expected;
+};
+
+TEST(StringUtilitiesText, Md5MatchesKnownVectors) {
+  const std::vector<Case> cases = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {"中文", "a7bac2239fcdcb3a067903d8077c4a07"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(md5String(c.input), c.expected) << c.input;
+}
+
+TEST(StringUtilitiesText, Md5StopsAtTheFirstZeroByte) {
+  EXPECT_EQ(md5String(std::string("abc\0def", 7)), md5String("abc"));
+}
+
+TEST(StringUtilitiesText, StringFromBytesWritesLowerCaseHexPairs) {
+  const unsigned char bytes[] = {0x00, 0x0f, 0xab, 0xff};
+  EXPECT_EQ(stringFromBytes(bytes, 4), "000fabff");
+  EXPECT_EQ(stringFromBytes(bytes, 2), "000f");
+  EXPECT_EQ(stringFromBytes(bytes, 0), "");
+  EXPECT_EQ(stringFromBytes(bytes, -3), "");
+}
+
+TEST(StringUtilitiesText, URLEncodingUsesGb18030Bytes) {
+  const std::vector<Case> cases = {
+      {"中文", "%D6%D0%CE%C4"},
+      {"€", "%A2%E3"},
+      {"😀", "%949%FC6"},  // bytes 94 39 FC 36: the digits stay
+      {"AZaz09-._", "AZaz09-._"},
+      {"a b\n", "a%20b%0A"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(URLEncodedString(c.input), c.expected) << c.input;
+}
+
+TEST(StringUtilitiesText, URLEncodingEncodesTheThirtyReservedCharacters) {
+  const std::string reserved = ":/?#[]@!$ &'()*+,;=\"<>%{}|\\^~`";
+  ASSERT_EQ(reserved.size(), 30u);
+  std::string expected;
+  for (const char c : reserved) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+    expected += hex;
+  }
+  EXPECT_EQ(URLEncodedString(reserved), expected);
+}
+
+TEST(StringUtilitiesText, URLEncodingOfInvalidUtf8IsEmpty) {
+  EXPECT_EQ(URLEncodedString("ab\xff"), "");
+  EXPECT_EQ(URLEncodedString("\xed\xa0\x80"), "");  // an encoded lone surrogate
+}
+
+TEST(StringUtilitiesText, TrimmingRemovesSpaceSeparatorsAndOptionallyLineBreaks) {
+  struct TrimCase {
+    std::string input;
+    std::string whitespace;
+    std::string whitespaceAndNewline;
+  };
+  const std::vector<TrimCase> cases = {
+      {" \t a b \t", "a b", "a b"},
+      {"\u3000\u00a0x\u2003\u202f", "x", "x"},
+      {"\n x \n", "\n x \n", "x"},
+      {" \r\n\u2028x\u0085 ", "\r\n\u2028x\u0085", "x"},
+      {" \t\u3000", "", ""},
+      {"", "", ""},
+      {" \xff ", "\xff", "\xff"},
+      {"\xc0\xa0x", "\xc0\xa0x", "\xc0\xa0x"},  // an overlong space is not a space
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trimmedWhitespaceString(c.input), c.whitespace) << c.input;
+    EXPECT_EQ(trimmedWhitespaceAndNewlineString(c.input), c.whitespaceAndNewline) << c.input;
+  }
+}
+
+TEST(StringUtilitiesText, EmptyOrWhitespace) {
+  EXPECT_TRUE(isEmptyOrWhitespace(std::nullopt));
+  EXPECT_TRUE(isEmptyOrWhitespace(""));
+  EXPECT_TRUE(isEmptyOrWhitespace(" \t\u3000"));
+  EXPECT_FALSE(isEmptyOrWhitespace("\n"));
+  EXPECT_FALSE(isEmptyOrWhitespace(" a "));
+}
+
+TEST(StringUtilitiesText, SignCheckComparesTheDigestOfTheSignedText) {
+  const std::string sign = md5String("username=玩家&appkey=k&logintime=1700000000");
+  EXPECT_TRUE(isSignWithUserName(sign, "玩家", "k", "1700000000"));
+  EXPECT_FALSE(isSignWithUserName(sign, "玩家", "k", "1700000001"));
+  EXPECT_FALSE(isSignWithUserName(sign, "玩家", "K", "1700000000"));
+  EXPECT_FALSE(isSignWithUserName("", "玩家", "k", "1700000000"));
+}
+
+TEST(StringUtilitiesText, PhoneNumberOmitMasksEveryOccurrenceOfTheMiddleFour) {
+  const std::vector<Case> cases = {
+      {"13812345678", "138****5678"},
+      {"10001230123", "100********"},
+      {"1234567", "123****"},
+      {"123456", "123456"},
+      {"", ""},
+      {"一二三四五六七八", "一二三****八"},
+      {"ab😀defgh", "ab😀defgh"},  // positions 3 to 6 begin inside the emoji
+  };
+  for (const auto& c : cases) EXPECT_EQ(doPhoneNumberOmit(c.input), c.expected) << c.input;
+}
+
+TEST(StringUtilitiesText, PriceAttributeStylesTheFirstOccurrence) {
+  const StyledText::Font font{"PingFangSC-Medium", 20};
+  const StyledText styled = getPriceAttribute("😀￥100 ￥100", "￥100", font);
+  EXPECT_EQ(styled.text, "😀￥100 ￥100");
+  ASSERT_EQ(styled.runs.size(), 1u);
+  EXPECT_EQ(styled.runs[0], (StyledText::Run{2, 4, font}));
+
+  EXPECT_TRUE(getPriceAttribute("￥100", "200", font).runs.empty());
+  EXPECT_TRUE(getPriceAttribute("￥100", "", font).runs.empty());
+}
+
+TEST(StringUtilitiesText, ModifyStrColoursNonOverlappingOccurrences) {
+  const StyledText::Color red{1, 0, 0, 1};
+  struct RunCase {
+    std::string text;
+    std::string part;
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+  };
+  const std::vector<RunCase> cases = {
+      {"aaaa", "aa", {{0, 2}, {2, 2}}},
+      {"aaa", "aa", {{0, 2}}},
+      {"x中x😀中", "中", {{1, 1}, {5, 1}}},
+      {"abc", "abcd", {}},
+      {"abc", "", {}},
+      {"", "a", {}},
+  };
+  for (const auto& c : cases) {
+    const StyledText styled = onModifyStr(c.text, c.part, red);
+    EXPECT_EQ(styled.text, c.text);
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (const auto& run : styled.runs) {
+      EXPECT_EQ(run.attribute, (std::variant<StyledText::Font, StyledText::Color>{red}));
+      runs.emplace_back(run.location, run.length);
+    }
+    EXPECT_EQ(runs, c.runs) << c.text << " / " << c.part;
+  }
+}
+
+}  // namespace
+}  // namespace keltar
