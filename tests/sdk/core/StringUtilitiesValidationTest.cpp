@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sdk/core/StringUtilities.h"
@@ -135,6 +136,21 @@ TEST(StringUtilitiesValidation, LongInputsAreRejectedQuickly) {
   EXPECT_TRUE(isURL("http://" + letters));
   EXPECT_FALSE(isURL(letters + "://" + letters + " "));
   EXPECT_TRUE(isNumber(std::string(n, '7')));
+}
+
+TEST(StringUtilitiesValidation, ThreadsShareTheCompiledExpressions) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(isEmail("user@example.com"));
+        EXPECT_TRUE(isTelephone("13812345678"));
+        EXPECT_FALSE(isWeakPswd("abcdef"));
+        EXPECT_TRUE(isURL("http://example.com"));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
 }
 
 }  // namespace
