@@ -11,7 +11,8 @@ namespace platform {
 
 UserDefaults& UserDefaults::standard() { return processSingleton<UserDefaults>(); }
 
-UserDefaults::UserDefaults() : contents_(Value::object()), path_((dataDirectory() / "UserDefaults.plist").string()) {
+UserDefaults::UserDefaults()
+    : contents_(Value::object()), path_((dataDirectory() / "UserDefaults.plist").string()) {
   load();
 }
 

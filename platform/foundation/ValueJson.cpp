@@ -21,7 +21,9 @@ std::optional<std::string> unwritable(const Value& root) {
     const Value* v = pending.back();
     pending.pop_back();
     if (v->is_binary()) return "bytes cannot be written as JSON";
-    if (v->is_number_float() && !std::isfinite(v->get<double>())) return "a non-finite number cannot be written as JSON";
+    if (v->is_number_float() && !std::isfinite(v->get<double>())) {
+      return "a non-finite number cannot be written as JSON";
+    }
     if (v->is_structured()) {
       for (const auto& child : *v) pending.push_back(&child);
     }

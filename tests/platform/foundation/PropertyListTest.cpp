@@ -23,7 +23,8 @@ Value sample() {
       {"yes", true},
       {"no", false},
       {"bytes", Value::binary({0, 1, 2, 0xff})},
-      {"nested", Value::array({Value::array({1, "a"}), Value::array(), Value::object({{"k", Value::binary({})}})})},
+      {"nested",
+       Value::array({Value::array({1, "a"}), Value::array(), Value::object({{"k", Value::binary({})}})})},
       {"dict", Value::object()},
   };
 }
