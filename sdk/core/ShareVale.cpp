@@ -67,7 +67,9 @@ void insertNewest(platform::Value& list, const char* matchKey, const std::string
                   platform::Value record, std::size_t cap) {
   removeFirstMatch(list, matchKey, match);
   list.insert(list.begin(), std::move(record));
-  if (cap > 0 && list.size() > cap) list.erase(list.begin() + static_cast<std::ptrdiff_t>(cap), list.end());
+  if (cap > 0 && list.size() > cap) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(cap), list.end());
+  }
 }
 
 }  // namespace
@@ -289,10 +291,13 @@ void ShareVale::saveUserIapOrderId(const Text& orderId, const std::optional<plat
   if (!orderId) return;
   platform::Value record = platform::Value::object();
   record["iapOrderId"] = *orderId;
-  if (iapData) record["iapData"] = platform::Value::binary(std::vector<std::uint8_t>(iapData->begin(), iapData->end()));
+  if (iapData) {
+    record["iapData"] = platform::Value::binary(std::vector<std::uint8_t>(iapData->begin(), iapData->end()));
+  }
   if (iapMoney) record["iapMoney"] = *iapMoney;
   std::lock_guard lock(iapMutex_);
-  platform::Value list = asList(getUserDefaults().objectForKey(kIapListKey)).value_or(platform::Value::array());
+  platform::Value list =
+      asList(getUserDefaults().objectForKey(kIapListKey)).value_or(platform::Value::array());
   insertNewest(list, "iapOrderId", *orderId, std::move(record), 0);
   setDefaultsValue(kIapListKey, list);
 }

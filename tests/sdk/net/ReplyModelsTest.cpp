@@ -105,7 +105,8 @@ TEST(ReplyModels, RzResultLoginOutAndNotifyServerMapTheirKeys) {
 }
 
 TEST(ReplyModels, BaseResponseIgnoresTheDictionary) {
-  auto r = VQBaseResponse::responseWithDic(json(R"({"z": 1, "x": "a", "b": "b", "code": 1, "msg": "m"})"));
+  auto r = VQBaseResponse::responseWithDic(
+      json(R"({"z": 1, "x": "a", "b": "b", "code": 1, "msg": "m"})"));
   EXPECT_EQ(r->code(), std::nullopt);
   EXPECT_EQ(r->mesage(), std::nullopt);
   r->setMesage("无法连接服务器");
