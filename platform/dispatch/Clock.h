@@ -21,7 +21,7 @@ class Clock {
 Clock& clock();
 
 // Virtual time for tests: it moves only when the run loop jumps it to the next timer
-// (RunLoop::fastForwardBy, RunLoop::runUntil). Wall time starts at `wallStart`.
+// (RunLoop::fastForwardBy, RunLoop::runUntil). Uptime starts at 0, wall time at `wallStart`.
 class VirtualClock final : public Clock {
  public:
   explicit VirtualClock(Seconds wallStart);

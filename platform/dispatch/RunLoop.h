@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "platform/dispatch/Clock.h"
 
@@ -42,9 +43,9 @@ class RunLoop {
 
   // Runs `task` on a later turn. Any thread.
   void post(Task task);
-  // Runs `fn(target)` on a later turn unless the target is gone by then.
+  // Runs `fn(target)` on a later turn unless the target is gone by then. T comes from the target.
   template <class T>
-  void post(const std::weak_ptr<T>& target, std::function<void(T&)> fn) {
+  void post(const std::weak_ptr<T>& target, std::function<void(std::type_identity_t<T>&)> fn) {
     post([target, fn = std::move(fn)] {
       if (auto strong = target.lock()) fn(*strong);
     });
@@ -78,7 +79,9 @@ class RunLoop {
   void fastForwardBy(Seconds d);
   // Turns until `done()` is true. When nothing is ready and no activity is in flight, jumps
   // virtual time to the next timer. Gives false when `limit` seconds of (virtual) time pass, when
-  // nothing at all is left to happen, or after a real-time safety cap of two minutes.
+  // nothing at all is left to happen, or after a real-time safety cap of two minutes. With the real
+  // clock these drivers wait in real time instead of jumping (and cannot see the timer thread of
+  // global-queue timer sources).
   bool runUntil(const std::function<bool()>& done, Seconds limit);
 
   RunLoop(const RunLoop&) = delete;

@@ -83,8 +83,8 @@ TEST_F(RunLoopTest, TaskForAGoneTargetIsDropped) {
   auto alive = std::make_shared<int>(1);
   auto gone = std::make_shared<int>(2);
   std::vector<int> seen;
-  loop().post<int>(alive, [&](int& v) { seen.push_back(v); });
-  loop().post<int>(gone, [&](int& v) { seen.push_back(v); });
+  loop().post(std::weak_ptr<int>(alive), [&](int& v) { seen.push_back(v); });
+  loop().post(std::weak_ptr<int>(gone), [&](int& v) { seen.push_back(v); });
   gone.reset();
 
   loop().runUntilIdle();
