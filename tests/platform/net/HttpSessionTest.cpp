@@ -254,15 +254,15 @@ TEST_F(HttpSessionTest, DestroyingTheSessionDropsRequestsInFlight) {
 }
 
 TEST_F(HttpSessionTest, CompletesManyConcurrentRequests) {
-  server.server().Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("n" + req.matches[1].str(), "text/plain");
+  server.server().Get("/n", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("n" + req.get_param_value("i"), "text/plain");
   });
   server.start();
   constexpr int count = 100;
   std::vector<std::optional<HttpResponse>> replies(count);
   int done = 0;
   for (int i = 0; i < count; ++i) {
-    HttpSession::shared().send(requestFor(server.url("/n/" + std::to_string(i))), [&, i](HttpResponse r) {
+    HttpSession::shared().send(requestFor(server.url("/n?i=" + std::to_string(i))), [&, i](HttpResponse r) {
       replies[i] = std::move(r);
       ++done;
     });
