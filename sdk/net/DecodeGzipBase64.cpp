@@ -1,0 +1,165 @@
+#include "sdk/net/DecodeGzipBase64.h"
+
+#include "platform/foundation/Log.h"
+#include "sdk/net/Base64.h"
+#include "sdk/net/BodyFrame.h"
+#include "sdk/net/GzipCodec.h"
+
+namespace keltar {
+namespace {
+
+using platform::Bytes;
+using platform::Value;
+
+// Nothing the codec calls throws but an allocation; that too ends as "nothing", not an exception.
+template <class F>
+auto guarded(F&& f) noexcept -> decltype(f()) {
+  try {
+    return f();
+  } catch (...) {
+    return {};
+  }
+}
+
+void logJsonFailure(const std::string& description) { platform::log("JSON序列化失败----" + description); }
+
+std::optional<std::string> jsonText(const Value& params) {
+  std::string error;
+  auto json = platform::writeJson(params, &error);
+  if (!json) logJsonFailure(error);
+  return json;
+}
+
+std::optional<Value> parsed(std::string_view json) {
+  std::string error;
+  auto value = platform::parseJson(json, &error);
+  if (!value) logJsonFailure(error);
+  return value;
+}
+
+// The decompressed text of a body, inside a buffer kept per thread; the view lives until the
+// thread's next decompression.
+std::optional<std::string_view> inflated(const Bytes& body) {
+  thread_local std::string buffer;
+  return GzipCodec::decompress(body, buffer);
+}
+
+bool isUtf8(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return platform::isValidUtf8(text);
+  }
+  return true;
+}
+
+// Reply and request bodies share every layer but the line breaks of the Base64 text.
+std::optional<Value> decodeBody(const Bytes& body, const KeyTable& table, bool lineBreaks) {
+  return guarded([&]() -> std::optional<Value> {
+    const auto text = inflated(body);
+    if (!text || text->empty() || !isUtf8(*text)) return std::nullopt;
+    const auto base64 = BodyFrame::unframe(*text, table);
+    if (!base64) return std::nullopt;
+    const auto json = Base64::decode(*base64, lineBreaks);
+    if (!json) return std::nullopt;
+    return parsed(*json);
+  });
+}
+
+std::optional<std::string> framed(const Value& params, const KeyTable& table, Base64::Lines lines) {
+  return guarded([&]() -> std::optional<std::string> {
+    const auto json = jsonText(params);
+    if (!json) return std::nullopt;
+    return BodyFrame::frame(Base64::encode(*json, lines), table);
+  });
+}
+
+std::optional<Bytes> encodeBody(const Value& params, const KeyTable& table, Base64::Lines lines) {
+  const auto text = framed(params, table, lines);
+  if (!text) return std::nullopt;
+  return guarded([&] { return GzipCodec::compress(*text); });
+}
+
+// Byte length of the UTF-8 sequence a lead byte announces (1 for a byte that leads none).
+std::size_t sequenceLength(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xF0) return 4;
+  if (byte >= 0xE0) return 3;
+  if (byte >= 0xC0) return 2;
+  return 1;
+}
+
+const KeyTable* settingsTable() {
+  const SettingsValues* settings = SDKSettings::shared().values();
+  return settings ? &settings->bodyKeyTable : nullptr;
+}
+
+}  // namespace
+
+std::optional<Bytes> DecodeGzipBase64::codingJSON(const Value& params) {
+  const KeyTable* table = settingsTable();
+  if (!table) return std::nullopt;
+  return codingJSON(params, *table);
+}
+
+std::optional<Value> DecodeGzipBase64::decodingJSON(const Bytes& body) {
+  const KeyTable* table = settingsTable();
+  if (!table) return std::nullopt;
+  return decodingJSON(body, *table);
+}
+
+std::optional<Bytes> DecodeGzipBase64::doConfuseWithParams(const Value& params) {
+  const KeyTable* table = settingsTable();
+  if (!table) return std::nullopt;
+  return framed(params, *table, Base64::Lines::crlfEvery64);
+}
+
+std::optional<Value> DecodeGzipBase64::hbx_decodingJSON(const Bytes& gzipped) {
+  return guarded([&]() -> std::optional<Value> {
+    const auto text = inflated(gzipped);
+    if (!text) return std::nullopt;
+    return parsed(*text);
+  });
+}
+
+std::vector<std::string> DecodeGzipBase64::getArray() {
+  const KeyTable* table = settingsTable();
+  if (!table) return {};
+  return guarded([&] {
+    std::vector<std::string> keys;
+    keys.reserve(table->size());
+    for (std::uint16_t code : *table) keys.emplace_back(1, static_cast<char>(code));
+    return keys;
+  });
+}
+
+// Characters are UTF-16 units, except that a pair of surrogates stays one text (a lone surrogate
+// has no UTF-8 form). A byte that does not start a valid sequence is a text of its own.
+std::vector<std::string> DecodeGzipBase64::getArrayFromStr(std::string_view text) {
+  return guarded([&] {
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t length = sequenceLength(text[i]);
+      if (i + length > text.size() || !platform::isValidUtf8(text.substr(i, length))) length = 1;
+      characters.emplace_back(text.substr(i, length));
+      i += length;
+    }
+    return characters;
+  });
+}
+
+std::optional<Bytes> DecodeGzipBase64::codingJSON(const Value& params, const KeyTable& table) {
+  return encodeBody(params, table, Base64::Lines::crlfEvery64);
+}
+
+std::optional<Value> DecodeGzipBase64::decodingJSON(const Bytes& body, const KeyTable& table) {
+  return decodeBody(body, table, false);
+}
+
+std::optional<Bytes> DecodeGzipBase64::encodeReply(const Value& reply, const KeyTable& table) {
+  return encodeBody(reply, table, Base64::Lines::unbroken);
+}
+
+std::optional<Value> DecodeGzipBase64::decodeRequest(const Bytes& body, const KeyTable& table) {
+  return decodeBody(body, table, true);
+}
+
+}  // namespace keltar
