@@ -1,0 +1,87 @@
+#include "server/DemoSeed.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "server/Account.h"
+#include "server/IdentityNumber.h"
+#include "server/Params.h"
+#include "server/Secrets.h"
+#include "server/TableSpec.h"
+
+namespace keltar::devserver {
+
+using platform::Value;
+
+namespace {
+
+bool fail(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+bool loadAccount(ServerContext& context, Database& db, const Value& row, std::string* error) {
+  std::string name = param(row, "username");
+  if (Account::find(db, name)) return true;
+  std::optional<std::string> hash = hashPassword(param(row, "password"));
+  if (!hash) return fail(error, "cannot hash the password of " + name);
+  std::int64_t now = context.now();
+  std::string phone = param(row, "phone");
+  db.run("INSERT INTO accounts (username, password_hash, phone, nickname, coins, created_at) "
+         "VALUES (?, ?, ?, ?, ?, ?)",
+         {name, *hash, phone.empty() ? SqlValue(nullptr) : SqlValue(phone), param(row, "nickname"),
+          platform::intValue(platform::member(row, "coins")), now});
+  std::int64_t id = db.lastInsertId();
+  if (std::string number = param(row, "id_number"); !number.empty()) {
+    std::optional<IdentityNumber> parsed = IdentityNumber::parse(number, context.dayOf(now));
+    if (!parsed) return fail(error, "invalid id_number of " + name);
+    db.run("UPDATE accounts SET real_name = ?, id_number_masked = ?, birth_date = ? WHERE id = ?",
+           {param(row, "real_name"), parsed->masked, parsed->birthDate, id});
+  }
+  return true;
+}
+
+bool loadTable(Database& db, const TableSpec& spec, const Value& rows, std::string* error) {
+  if (!rows.is_array()) return true;
+  for (const Value& row : rows) {
+    std::string reason;
+    if (!spec.insert(db, row, true, &reason) && !reason.empty()) {
+      return fail(error, std::string(spec.table) + ": " + reason);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path DemoSeed::sourceTreeFile() {
+  return std::filesystem::path(KELTAR_SOURCE_DIR) / "server" / "seed" / "DemoGame.json";
+}
+
+bool DemoSeed::load(ServerContext& context, const std::filesystem::path& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail(error, "cannot read the seed file " + file.string());
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string parseError;
+  std::optional<Value> seed = platform::parseJson(bytes.str(), &parseError);
+  if (!seed || !seed->is_object()) return fail(error, file.string() + ": " + parseError);
+  return context.withDb([&](Database& db) {
+    Transaction transaction(db);
+    for (const TableSpec& spec : TableSpec::all()) {
+      if (spec.perAccount) continue;
+      if (!loadTable(db, spec, (*seed)[spec.table], error)) return false;
+    }
+    const Value& accounts = (*seed)["accounts"];
+    for (const Value& row : accounts.is_array() ? accounts : Value::array()) {
+      if (!loadAccount(context, db, row, error)) return false;
+    }
+    for (const TableSpec& spec : TableSpec::all()) {
+      if (spec.perAccount && !loadTable(db, spec, (*seed)[spec.table], error)) return false;
+    }
+    transaction.commit();
+    return true;
+  });
+}
+
+}  // namespace keltar::devserver

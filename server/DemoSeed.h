@@ -1,0 +1,19 @@
+#pragma once
+// The demo game: the seed file (server/seed/DemoGame.json) loaded into the database. Loading is
+// idempotent: rows that exist already (same id, game id, product id or account name) are kept as
+// they are, so --seed on a used file only restores what is missing.
+#include <filesystem>
+#include <string>
+
+#include "server/ServerContext.h"
+
+namespace keltar::devserver {
+
+class DemoSeed {
+ public:
+  static std::filesystem::path sourceTreeFile();
+  // False with the reason when the file cannot be read or a row cannot be stored.
+  static bool load(ServerContext& context, const std::filesystem::path& file, std::string* error);
+};
+
+}  // namespace keltar::devserver

@@ -1,0 +1,69 @@
+#pragma once
+// keltar-devserver as a library: the operator emulator serving the SDK's endpoints, its web pages
+// and the admin page from one SQLite file, on a thread of its own. The executable, the demo and
+// the tests all start it this way:
+//
+//   keltar::devserver::DevServer server;
+//   std::optional<std::string> base = server.start({.port = 0, .database = dir / "dev.db"});
+//   ... server.apiBaseURL() ...
+//   server.stop();
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace keltar::devserver {
+
+struct DevServerOptions {
+  std::string bind = "127.0.0.1";  // any other address requires the admin token
+  int port = 8420;                 // 0: a free port
+  std::filesystem::path database = "keltar-devserver.db";
+  // The SDK's settings (key table, web signing key); the source tree's VQSDKSettings.plist when
+  // empty.
+  std::filesystem::path settingsFile;
+  // The store simulation's settings (receipt key); the source tree's StoreSimulation.plist when
+  // empty.
+  std::filesystem::path storeSettingsFile;
+  // The demo data; the source tree's server/seed/DemoGame.json when empty.
+  std::filesystem::path seedFile;
+  bool seed = false;  // load the demo data (a fresh database always gets it)
+  // Seconds since 1970; the system clock when empty (tests pass a clock they move).
+  std::function<std::int64_t()> clock;
+  // Lines for the developer: SMS codes, the admin token. Standard output when empty.
+  std::function<void(const std::string&)> console;
+  // One line per request: method, path, status, time. The platform log when empty.
+  std::function<void(const std::string&)> requestLog;
+  // The operator's time zone, which decides where a day of play time begins.
+  int utcOffsetSeconds = 8 * 3600;
+};
+
+class DevServer {
+ public:
+  DevServer();
+  ~DevServer();  // stops
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  // Opens (and on first use creates and seeds) the database, binds and starts serving. Gives the
+  // base URL ("http://127.0.0.1:8420/"), or nothing with the reason in `error`.
+  std::optional<std::string> start(const DevServerOptions& options, std::string* error = nullptr);
+  // Stops serving and closes the database; waits for requests in progress. Safe to repeat.
+  void stop();
+
+  bool isRunning() const;
+  int port() const;
+  const std::string& baseURL() const;
+  std::string apiBaseURL() const;     // base + "sdkapicoupon/"
+  std::string userPageURL() const;    // base + "appview/User/sdkuser"
+  std::string forgotPageURL() const;  // base + "appview/User/forgetpwd"
+  // The token the admin page and API require when the server is bound beyond loopback.
+  const std::string& adminToken() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace keltar::devserver

@@ -1,0 +1,91 @@
+#include "server/HttpSupport.h"
+
+#include "platform/foundation/Log.h"
+#include "sdk/net/DecodeGzipBase64.h"
+
+namespace keltar::devserver {
+
+using platform::Value;
+
+namespace {
+
+// Runs the endpoint; an unexpected failure is logged with the path only (never the parameters)
+// and answered as a server error.
+Value guarded(const Endpoint& endpoint, const Value& params, const httplib::Request& request,
+              httplib::Response& response) {
+  try {
+    return endpoint(params, requestBase(request));
+  } catch (const std::exception& e) {
+    platform::log("keltar-devserver: " + request.path + " failed: " + e.what());
+  }
+  response.status = 500;
+  return failureReply("服务器错误");
+}
+
+}  // namespace
+
+Value failureReply(const std::string& message) {
+  return {{"z", 0},       {"a", 0},       {"code", 0},        {"b", message},
+          {"d", message}, {"x", message}, {"msg", message}};
+}
+
+std::optional<Value> formParams(const httplib::Request& request) {
+  Value params = Value::object();
+  for (const auto& [name, value] : request.params) {
+    if (!platform::isValidUtf8(name) || !platform::isValidUtf8(value)) return std::nullopt;
+    if (!params.contains(name)) params[name] = value;
+  }
+  return params;
+}
+
+httplib::Server::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoint) {
+  return [&context, endpoint](const httplib::Request& request, httplib::Response& response) {
+    const KeyTable& table = context.settings().keyTable;
+    std::optional<Value> params = DecodeGzipBase64::decodeRequest(request.body, table);
+    Value reply;
+    if (!params || !params->is_object()) {
+      response.status = 400;
+      reply = failureReply("请求格式错误");
+    } else {
+      reply = guarded(endpoint, *params, request, response);
+    }
+    std::optional<platform::Bytes> body = DecodeGzipBase64::encodeReply(reply, table);
+    if (!body) {
+      response.status = 500;
+      body = DecodeGzipBase64::encodeReply(failureReply("服务器错误"), table);
+    }
+    response.set_content(body.value_or(""), "text/plain; charset=utf-8");
+  };
+}
+
+httplib::Server::Handler plainEndpoint(Endpoint endpoint) {
+  return [endpoint](const httplib::Request& request, httplib::Response& response) {
+    std::optional<Value> params = formParams(request);
+    Value reply;
+    if (!params) {
+      response.status = 400;
+      reply = failureReply("请求格式错误");
+    } else {
+      reply = guarded(endpoint, *params, request, response);
+    }
+    std::optional<std::string> json = platform::writeJson(reply);
+    if (!json) {
+      response.status = 500;
+      json = platform::writeJson(failureReply("服务器错误"));
+    }
+    response.set_content(json.value_or("{}"), "application/json; charset=utf-8");
+  };
+}
+
+std::string requestBase(const httplib::Request& request) {
+  std::string host = request.get_header_value("Host");
+  if (host.empty()) host = request.local_addr + ":" + std::to_string(request.local_port);
+  return "http://" + host + "/";
+}
+
+std::string absoluteLink(const std::string& base, const std::string& link) {
+  if (link.empty() || link.find("://") != std::string::npos) return link;
+  return base + (link.front() == '/' ? link.substr(1) : link);
+}
+
+}  // namespace keltar::devserver

@@ -1,0 +1,84 @@
+#include "server/Secrets.h"
+
+#include <array>
+
+#include <openssl/evp.h>
+#include <sodium.h>
+
+namespace keltar::devserver {
+
+namespace {
+
+void initialiseSodium() {
+  static const int ready = sodium_init();
+  (void)ready;
+}
+
+std::string hex(const unsigned char* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(count * 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
+constexpr std::string_view kCredentialPrefix = "kc_";
+constexpr std::size_t kCredentialBytes = 24;
+
+}  // namespace
+
+std::optional<std::string> hashPassword(std::string_view password) {
+  initialiseSodium();
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    return std::nullopt;
+  }
+  return std::string(hash);
+}
+
+bool verifyPassword(const std::string& hash, std::string_view password) {
+  initialiseSodium();
+  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string newCredential() { return std::string(kCredentialPrefix) + randomHex(kCredentialBytes); }
+
+bool looksLikeCredential(std::string_view text) {
+  if (text.size() != kCredentialPrefix.size() + 2 * kCredentialBytes) return false;
+  if (text.substr(0, kCredentialPrefix.size()) != kCredentialPrefix) return false;
+  for (char c : text.substr(kCredentialPrefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::string randomHex(std::size_t bytes) {
+  initialiseSodium();
+  std::string buffer(bytes, '\0');
+  randombytes_buf(buffer.data(), buffer.size());
+  return hex(reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size());
+}
+
+std::string randomDigits(std::size_t count) {
+  initialiseSodium();
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + randombytes_uniform(10));
+  return out;
+}
+
+std::string sha256Hex(std::string_view text) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  return hex(digest.data(), length);
+}
+
+bool constantTimeEqual(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace keltar::devserver

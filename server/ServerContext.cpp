@@ -1,0 +1,31 @@
+#include "server/ServerContext.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace keltar::devserver {
+
+namespace {
+
+std::tm operatorTime(std::int64_t time, int offset) {
+  std::time_t shifted = static_cast<std::time_t>(time + offset);
+  std::tm parts{};
+  gmtime_r(&shifted, &parts);
+  return parts;
+}
+
+}  // namespace
+
+std::string ServerContext::dayOf(std::int64_t time) const {
+  std::tm parts = operatorTime(time, utcOffsetSeconds_);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                parts.tm_mday);
+  return text;
+}
+
+int ServerContext::hourOf(std::int64_t time) const {
+  return operatorTime(time, utcOffsetSeconds_).tm_hour;
+}
+
+}  // namespace keltar::devserver

@@ -1,0 +1,59 @@
+#pragma once
+// What every part of the emulator shares: the database behind one lock, the protocol settings,
+// the clock and the console.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "sdk/core/SDKSettings.h"
+#include "server/Database.h"
+
+namespace keltar::devserver {
+
+struct ProtocolSettings {
+  KeyTable keyTable{};     // the body scramble's key table (SDK settings)
+  std::string webSignKey;  // signs the query of the web pages (SDK settings)
+  std::string storeKey;    // signs the simulated store's receipts (store settings)
+};
+
+class ServerContext {
+ public:
+  using Clock = std::function<std::int64_t()>;
+  using Console = std::function<void(const std::string&)>;
+
+  ServerContext(Database& db, ProtocolSettings settings, Clock clock, Console console,
+                int utcOffsetSeconds)
+      : db_(db),
+        settings_(std::move(settings)),
+        clock_(std::move(clock)),
+        console_(std::move(console)),
+        utcOffsetSeconds_(utcOffsetSeconds) {}
+
+  // Runs f(Database&) with the database lock held; every statement goes through here.
+  template <class F>
+  auto withDb(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(db_);
+  }
+
+  const ProtocolSettings& settings() const { return settings_; }
+  // Seconds since 1970.
+  std::int64_t now() const { return clock_(); }
+  // The operator's calendar: its day ("2026-03-05") and hour of a time, in its fixed zone.
+  std::string dayOf(std::int64_t time) const;
+  int hourOf(std::int64_t time) const;
+  // A line for the developer running the emulator (SMS codes, the admin token).
+  void tell(const std::string& line) const { console_(line); }
+
+ private:
+  Database& db_;
+  std::mutex mutex_;
+  ProtocolSettings settings_;
+  Clock clock_;
+  Console console_;
+  int utcOffsetSeconds_;
+};
+
+}  // namespace keltar::devserver

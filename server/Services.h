@@ -1,0 +1,32 @@
+#pragma once
+// The endpoint implementations of one running emulator.
+#include "server/AccountService.h"
+#include "server/ContentService.h"
+#include "server/GameService.h"
+#include "server/PasswordReset.h"
+#include "server/PaymentService.h"
+#include "server/PlayTime.h"
+#include "server/RealNameService.h"
+#include "server/ServerContext.h"
+
+namespace keltar::devserver {
+
+struct Services {
+  explicit Services(ServerContext& context)
+      : accounts(context),
+        playTime(context),
+        realName(context),
+        game(context),
+        payments(context),
+        content(context),
+        passwordReset(context) {}
+  AccountService accounts;
+  PlayTime playTime;
+  RealNameService realName;
+  GameService game;
+  PaymentService payments;
+  ContentService content;
+  PasswordReset passwordReset;
+};
+
+}  // namespace keltar::devserver

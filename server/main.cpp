@@ -1,0 +1,85 @@
+// keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE] [--store-settings FILE]
+//                  [--seed-file FILE] [--seed]
+// Prints the base URL as its first line, serves until SIGINT or SIGTERM, then shuts down cleanly.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "server/DevServer.h"
+
+namespace {
+
+void usage() {
+  std::cerr << "usage: keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE]\n"
+               "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n";
+}
+
+bool parsePort(const std::string& text, int* port) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
+  *port = static_cast<int>(value);
+  return true;
+}
+
+bool parseArguments(int argc, char** argv, keltar::devserver::DevServerOptions* options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    if (flag == "--seed") {
+      options->seed = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    std::string value = argv[++i];
+    if (flag == "--port") {
+      if (!parsePort(value, &options->port)) return false;
+    } else if (flag == "--bind") {
+      options->bind = value;
+    } else if (flag == "--db") {
+      options->database = value;
+    } else if (flag == "--settings") {
+      options->settingsFile = value;
+    } else if (flag == "--store-settings") {
+      options->storeSettingsFile = value;
+    } else if (flag == "--seed-file") {
+      options->seedFile = value;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  keltar::devserver::DevServerOptions options;
+  if (!parseArguments(argc, argv, &options)) {
+    usage();
+    return 2;
+  }
+  // Every thread the server starts inherits the blocked signals; this one waits for them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  keltar::devserver::DevServer server;
+  std::string error;
+  std::optional<std::string> base = server.start(options, &error);
+  if (!base) {
+    std::cerr << "keltar-devserver: " << error << "\n";
+    return 1;
+  }
+  std::cout << *base << std::endl;
+  if (!server.adminToken().empty()) std::cout << "admin token: " << server.adminToken() << std::endl;
+  int received = 0;
+  sigwait(&signals, &received);
+  std::cerr << "keltar-devserver: stopping\n";
+  server.stop();
+  return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// An emulator started in process on a free loopback port with a fresh database, the demo seed
+// and a clock the test moves; requests go to it over HTTP as the SDK sends them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "platform/foundation/Value.h"
+#include "server/DevServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace keltar::devserver::testing {
+
+// The demo game of the seed file.
+inline constexpr const char* kAppId = "1";
+inline constexpr const char* kGameId = "1001";
+inline constexpr const char* kChannel = "1";
+inline constexpr const char* kDevice = "TEST-DEVICE";
+inline constexpr const char* kAdult = "keltar_adult";
+inline constexpr const char* kAdultPassword = "adult2026";
+inline constexpr const char* kMinor = "keltar_minor";
+inline constexpr const char* kMinorPassword = "minor2026";
+// 2026-03-10 12:00:00 in the operator's zone (UTC+8).
+inline constexpr std::int64_t kNoon = 1773115200;
+
+class ServerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts (again) on the same database file.
+  void startServer(DevServerOptions options = {});
+  void stopServer();
+
+  // A scrambled request (the SDK's body format) and its decoded reply; nothing when the reply
+  // does not decode. `status` receives the HTTP status.
+  std::optional<platform::Value> post(const std::string& path, const platform::Value& params,
+                                      int* status = nullptr);
+  // As post, expecting a reply that decodes to an object.
+  platform::Value call(const std::string& path, const platform::Value& params);
+  // A plain request (form parameters) and its JSON reply.
+  platform::Value plain(const std::string& path, const httplib::Params& params);
+  // The admin API: JSON in and out.
+  platform::Value admin(const std::string& method, const std::string& path,
+                        const platform::Value& body = platform::Value::object(), int* status = nullptr);
+
+  // The login request the SDK sends, with the demo game's identity.
+  static platform::Value loginParams(const std::string& name, const std::string& password);
+  platform::Value login(const std::string& name, const std::string& password);
+  platform::Value registerAccount(const std::string& name, const std::string& password);
+  // The newest SMS code the emulator told the console for the phone.
+  std::string smsCode(const std::string& phone);
+  std::vector<std::string> requestLog();
+  static std::string seedAppKey();
+
+  void advance(std::int64_t seconds) { now_ += seconds; }
+  void setTime(std::int64_t time) { now_ = time; }
+
+  std::unique_ptr<httplib::Client> client();
+
+  keltar::testing::TestEnvironment env;
+  DevServer server;
+  std::filesystem::path database;
+  std::atomic<std::int64_t> now_{kNoon};
+  std::mutex mutex_;
+  std::vector<std::string> console_;
+  std::vector<std::string> requests_;
+};
+
+}  // namespace keltar::devserver::testing
