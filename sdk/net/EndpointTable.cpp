@@ -1,5 +1,7 @@
 #include "sdk/net/EndpointTable.h"
 
+#include <array>
+
 #include "sdk/core/SDKSettings.h"
 
 namespace keltar {
@@ -9,13 +11,13 @@ using T = EndpointTable;
 
 // The constant entries in table order; the settings entries are empty here.
 constexpr std::array<std::string_view, EndpointTable::count> constants = {
-    T::sdkVersion,     "",                 T::oneRegister,    T::login,
-    T::accountRegister, T::phoneRegister,  T::registerCode,   T::idCheck,
-    T::notice,         T::setRole,         T::logout,         T::playTime,
-    T::userProfile,    T::activityList,    T::serverList,     T::giftList,
-    T::giftClaim,      T::customerServicePage, T::passwordReset, T::passwordResetCode,
-    T::message,        T::messageList,     T::payOrder,       T::payResult,
-    T::agreementPage,  "",                 "",
+    T::sdkVersion, "", T::oneRegister, T::login,
+    T::accountRegister, T::phoneRegister, T::registerCode, T::idCheck,
+    T::notice, T::setRole, T::logout, T::playTime,
+    T::userProfile, T::activityList, T::serverList, T::giftList,
+    T::giftClaim, T::customerServicePage, T::passwordReset, T::passwordResetCode,
+    T::message, T::messageList, T::payOrder, T::payResult,
+    T::agreementPage, "", "",
 };
 
 template <class Field>

@@ -3,7 +3,6 @@
 // entries. Entries 1, 25 and 26 are settings (SDKSettings: the API base URL, the user page URL,
 // the forgot-password page URL); the others are constants. A request address is the API base URL
 // followed directly by a path entry.
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
