@@ -1,0 +1,129 @@
+#pragma once
+// A layer: the drawable node of the tree the renderer draws. Geometry: `bounds` is the layer's own
+// coordinate space, `position` is where its anchor point sits in the superlayer, and `transform`
+// turns it about the anchor point. Keyed animations change what is shown (the presentation),
+// never the model values. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/Animation.h"
+#include "platform/render/Color.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Image.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+// The animatable state of a layer.
+struct LayerState {
+  Rect bounds;
+  Point position;
+  Point anchorPoint{0.5, 0.5};
+  Transform transform;
+  double opacity = 1;
+  bool hidden = false;
+  bool masksToBounds = false;
+  Color backgroundColor;
+  double cornerRadius = 0;
+  double borderWidth = 0;
+  Color borderColor = Color::black();
+  Color shadowColor = Color::black();
+  double shadowOpacity = 0;
+  Size shadowOffset{0, -3};
+  double shadowRadius = 3;
+
+  // The frame the state gives in the superlayer: the transformed bounds around the position.
+  Rect frame() const;
+  // Maps a point of the layer's space into the superlayer's.
+  Transform toSuperlayer() const;
+};
+
+// How a contents image fills the bounds.
+enum class ContentsGravity { resize, resizeAspect, resizeAspectFill, center };
+
+class Layer : public std::enable_shared_from_this<Layer> {
+ public:
+  Layer() = default;
+  virtual ~Layer() = default;
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+
+  // --- Model values --------------------------------------------------------------------------
+  const LayerState& state() const { return state_; }
+  LayerState& mutableState() { return state_; }
+  Rect bounds() const { return state_.bounds; }
+  void setBounds(const Rect& r) { state_.bounds = r; }
+  Point position() const { return state_.position; }
+  void setPosition(Point p) { state_.position = p; }
+  Transform transform() const { return state_.transform; }
+  void setTransform(const Transform& t) { state_.transform = t; }
+  Rect frame() const { return state_.frame(); }
+  // Sets position and bounds size so that the untransformed layer covers `frame`.
+  void setFrame(const Rect& frame);
+
+  const std::shared_ptr<Image>& contents() const { return contents_; }
+  // An animated image plays from `startTime` (process uptime).
+  void setContents(std::shared_ptr<Image> image, Seconds startTime = 0);
+  Seconds contentsStartTime() const { return contentsStart_; }
+  ContentsGravity contentsGravity() const { return gravity_; }
+  void setContentsGravity(ContentsGravity g) { gravity_ = g; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // --- Tree ----------------------------------------------------------------------------------
+  std::shared_ptr<Layer> superlayer() const { return superlayer_.lock(); }
+  const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+  void addSublayer(const std::shared_ptr<Layer>& layer);
+  void insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index);
+  void insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer* sibling);
+  void insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling);
+  void removeFromSuperlayer();
+
+  // --- Animations ----------------------------------------------------------------------------
+  // Adds (or replaces under the same key) an animation; gives its id. A begin time of 0 becomes
+  // the current uptime.
+  std::uint64_t addAnimation(Animation animation, const std::string& key);
+  void removeAnimation(const std::string& key);
+  void removeAllAnimations();
+  // The animation under `key` unless it has finished and is removed on completion.
+  const Animation* animationForKey(const std::string& key) const;
+  std::vector<std::string> animationKeys() const;
+  // The state shown at `time`: the model values with every applying animation over them.
+  LayerState presentation(Seconds time) const;
+
+  // --- Drawing -------------------------------------------------------------------------------
+  // Draws what the layer shows inside its bounds (above the background, below sublayers). The
+  // base draws the contents image.
+  virtual void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const;
+  using DrawSublayer = std::function<void(cairo_t* cr, const Layer& layer, Seconds time)>;
+  // Draws the sublayers through `draw`, in order; a replicator draws them several times.
+  virtual void drawSublayers(cairo_t* cr, const LayerState& state, Seconds time, const DrawSublayer& draw) const;
+
+ private:
+  void attach(const std::shared_ptr<Layer>& layer, std::size_t index);
+
+  LayerState state_;
+  std::shared_ptr<Image> contents_;
+  Seconds contentsStart_ = 0;
+  ContentsGravity gravity_ = ContentsGravity::resize;
+  std::string name_;
+  std::weak_ptr<Layer> superlayer_;
+  std::vector<std::shared_ptr<Layer>> sublayers_;
+  std::vector<std::pair<std::string, Animation>> animations_;
+};
+
+// The model value of an animatable key path of a state, and its change. Key paths: position,
+// position.x, position.y, bounds, bounds.size, opacity, transform, transform.rotation(.z),
+// transform.scale(.x, .y), transform.translation(.x, .y), backgroundColor, cornerRadius,
+// borderWidth, borderColor, shadowOpacity, shadowRadius, shadowOffset, shadowColor. Unknown key
+// paths read as 0 and change nothing.
+AnimationValue valueForKeyPath(const LayerState& state, const std::string& keyPath);
+void applyKeyPath(LayerState& state, const std::string& keyPath, const AnimationValue& value);
+
+}  // namespace platform

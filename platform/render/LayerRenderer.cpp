@@ -1,0 +1,92 @@
+#include "platform/render/LayerRenderer.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "platform/render/Drawing.h"
+
+namespace platform {
+
+namespace {
+
+void applyTransform(cairo_t* cr, const Transform& t) {
+  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_transform(cr, &m);
+}
+
+// A blurred rounded rectangle under the layer, built from rings of decreasing extent: no
+// offscreen pass, and close to a Gaussian blur for the rectangles that carry shadows.
+void drawShadow(cairo_t* cr, const LayerState& s) {
+  double opacity = std::clamp(s.shadowOpacity, 0.0, 1.0) * s.shadowColor.alpha;
+  Rect shape = s.bounds.offsetBy(s.shadowOffset.width, s.shadowOffset.height);
+  double r = std::max(0.0, s.shadowRadius);
+  int steps = std::max(1, int(std::ceil(r * 2)));
+  double alpha = 1 - std::pow(1 - std::min(opacity, 0.999), 1.0 / steps);
+  for (int i = 0; i < steps; ++i) {
+    double grow = r - 2 * r * (i + 0.5) / steps;
+    Rect ring = shape.inset({-grow, -grow, -grow, -grow});
+    if (ring.isEmpty()) continue;
+    roundedRectPath(cr, ring, std::max(0.0, s.cornerRadius + grow));
+    setSourceColor(cr, s.shadowColor.withAlpha(alpha));
+    cairo_fill(cr);
+  }
+}
+
+void drawBorder(cairo_t* cr, const LayerState& s) {
+  double w = s.borderWidth;
+  Rect inner = s.bounds.inset({w / 2, w / 2, w / 2, w / 2});
+  roundedRectPath(cr, inner, std::max(0.0, s.cornerRadius - w / 2));
+  setSourceColor(cr, s.borderColor);
+  cairo_set_line_width(cr, w);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time) {
+  LayerState s = layer.presentation(time);
+  if (s.hidden || s.opacity <= 0) return;
+  cairo_save(cr);
+  applyTransform(cr, s.toSuperlayer());
+  bool group = s.opacity < 1;
+  if (group) cairo_push_group(cr);
+  bool hasBackground = s.backgroundColor.isVisible();
+  if (hasBackground && !s.masksToBounds && s.shadowOpacity > 0 && s.shadowColor.isVisible()) drawShadow(cr, s);
+  cairo_save(cr);
+  if (s.masksToBounds) {
+    roundedRectPath(cr, s.bounds, s.cornerRadius);
+    cairo_clip(cr);
+  }
+  if (hasBackground) {
+    roundedRectPath(cr, s.bounds, s.cornerRadius);
+    setSourceColor(cr, s.backgroundColor);
+    cairo_fill(cr);
+  }
+  layer.drawContents(cr, s, time);
+  layer.drawSublayers(cr, s, time, [](cairo_t* c, const Layer& sub, Seconds t) { drawLayerTree(c, sub, t); });
+  cairo_restore(cr);
+  if (s.borderWidth > 0 && s.borderColor.isVisible()) drawBorder(cr, s);
+  if (group) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, s.opacity);
+  }
+  cairo_restore(cr);
+}
+
+std::shared_ptr<Image> renderLayerTree(const Layer& root, Size size, double scale, Seconds time, const Color& background) {
+  auto image = Image::blank(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)), scale);
+  if (!image) return nullptr;
+  cairo_t* cr = cairo_create(image->surface());
+  cairo_scale(cr, scale, scale);
+  if (background.isVisible()) {
+    setSourceColor(cr, background);
+    cairo_paint(cr);
+  }
+  drawLayerTree(cr, root, time);
+  cairo_destroy(cr);
+  cairo_surface_flush(image->surface());
+  return image;
+}
+
+}  // namespace platform

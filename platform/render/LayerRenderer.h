@@ -1,0 +1,24 @@
+#pragma once
+// Draws a layer tree with cairo: backgrounds, corners, clipping, borders, shadows, contents, text
+// and the current frame of running animations (each layer's presentation at the given time).
+#include <memory>
+
+#include "platform/render/Color.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Image.h"
+#include "platform/render/Layer.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+// Draws `layer` (placed by its position and transform in the current user space) and its
+// sublayers as they show at `time`.
+void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time);
+
+// An image of `size` points at `scale` pixels per point, filled with `background`, with the layer
+// tree drawn over it (its superlayer's space is the image's). Nothing for an empty size.
+std::shared_ptr<Image> renderLayerTree(const Layer& root, Size size, double scale, Seconds time,
+                                       const Color& background = Color::clear());
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// A layer that fills and strokes a path in its own coordinates.
+#include <vector>
+
+#include "platform/render/Layer.h"
+
+namespace platform {
+
+class Path {
+ public:
+  struct Element {
+    enum Kind { move, line, curve, close } kind;
+    Point points[3];
+  };
+  Path& moveTo(Point p);
+  Path& lineTo(Point p);
+  Path& curveTo(Point control1, Point control2, Point end);
+  // An arc around `centre` from `start` to `end` (radians, clockwise on the screen when
+  // `clockwise`), joined to the current point by a line.
+  Path& addArc(Point centre, double radius, double start, double end, bool clockwise);
+  Path& addRect(const Rect& rect);
+  Path& addRoundedRect(const Rect& rect, double radius);
+  Path& addEllipse(const Rect& rect);
+  Path& close();
+  const std::vector<Element>& elements() const { return elements_; }
+  bool isEmpty() const { return elements_.empty(); }
+
+ private:
+  std::vector<Element> elements_;
+};
+
+enum class LineCap { butt, round, square };
+
+class ShapeLayer : public Layer {
+ public:
+  const Path& path() const { return path_; }
+  void setPath(Path path) { path_ = std::move(path); }
+  Color fillColor = Color::black();
+  Color strokeColor = Color::clear();
+  double lineWidth = 1;
+  LineCap lineCap = LineCap::butt;
+  std::vector<double> lineDashPattern;
+
+  void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const override;
+
+ private:
+  Path path_;
+};
+
+}  // namespace platform

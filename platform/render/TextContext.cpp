@@ -1,0 +1,51 @@
+#include "platform/render/TextContext.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+
+#include "platform/render/Font.h"
+
+namespace platform::detail {
+
+namespace {
+
+struct ContextDeleter {
+  void operator()(PangoContext* context) const { g_object_unref(context); }
+};
+
+}  // namespace
+
+void configureContext(PangoContext* context) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_language(context, pango_language_from_string("zh-cn"));
+}
+
+PangoContext* measuringContext() {
+  thread_local std::unique_ptr<PangoContext, ContextDeleter> context = [] {
+    PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    configureContext(made);
+    return std::unique_ptr<PangoContext, ContextDeleter>(made);
+  }();
+  return context.get();
+}
+
+PangoFontDescription* fontDescription(const Font& font) {
+  PangoFontDescription* description = pango_font_description_new();
+  pango_font_description_set_family(description, systemFontFamily());
+  PangoWeight weight = PANGO_WEIGHT_NORMAL;
+  if (font.weight == FontWeight::medium) weight = PANGO_WEIGHT_MEDIUM;
+  if (font.weight == FontWeight::bold) weight = PANGO_WEIGHT_BOLD;
+  pango_font_description_set_weight(description, weight);
+  double size = font.size > 0 ? font.size : 1;
+  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+  return description;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,20 @@
+#pragma once
+// A layer that draws a text inside its bounds (less the insets), laid out as TextLayout does.
+#include <string>
+
+#include "platform/render/Layer.h"
+#include "platform/render/TextLayout.h"
+
+namespace platform {
+
+class TextLayer : public Layer {
+ public:
+  std::string text;
+  TextStyle style;
+  Color color = Color::black();
+  EdgeInsets insets;
+
+  void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const override;
+};
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/render/TextLayout.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "platform/render/TextContext.h"
+
+namespace platform {
+
+namespace {
+
+PangoAlignment pangoAlignment(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::right: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_LEFT;
+  }
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+  switch (mode) {
+    case LineBreakMode::truncateHead: return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::truncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::truncateTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+  }
+}
+
+// Sets text, font and wrapping. With `forDrawing` a single line is cut to the width; measuring
+// gives a single line its natural width.
+void configure(PangoLayout* layout, const std::string& text, const TextStyle& style, double width, bool forDrawing) {
+  pango_layout_set_text(layout, text.data(), int(text.size()));
+  PangoFontDescription* description = detail::fontDescription(style.font);
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  pango_layout_set_alignment(layout, pangoAlignment(style.alignment));
+  pango_layout_set_justify(layout, style.alignment == TextAlignment::justified);
+  bool wraps = style.numberOfLines != 1 && width > 0;
+  bool cut = style.numberOfLines == 1 && forDrawing && width > 0 && ellipsizeMode(style.lineBreak) != PANGO_ELLIPSIZE_NONE;
+  pango_layout_set_single_paragraph_mode(layout, style.numberOfLines == 1);
+  if (wraps || cut) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
+  pango_layout_set_wrap(layout, style.lineBreak == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+  if (cut) pango_layout_set_ellipsize(layout, ellipsizeMode(style.lineBreak));
+  if (wraps && style.numberOfLines > 1) {
+    pango_layout_set_height(layout, -style.numberOfLines);
+    PangoEllipsizeMode mode = ellipsizeMode(style.lineBreak);
+    pango_layout_set_ellipsize(layout, mode == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : mode);
+  }
+}
+
+Size logicalSize(PangoLayout* layout) {
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+}
+
+}  // namespace
+
+Size measureText(const std::string& text, const TextStyle& style, double maxWidth) {
+  if (text.empty()) return {};
+  PangoLayout* layout = pango_layout_new(detail::measuringContext());
+  configure(layout, text, style, maxWidth, false);
+  Size size = logicalSize(layout);
+  g_object_unref(layout);
+  return size;
+}
+
+void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color) {
+  if (text.empty() || box.isEmpty()) return;
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  detail::configureContext(pango_layout_get_context(layout));
+  pango_layout_context_changed(layout);
+  configure(layout, text, style, box.size.width, true);
+  Size size = logicalSize(layout);
+  // A single line that is neither wrapped nor cut is aligned here; Pango aligns within a width.
+  double x = box.origin.x;
+  if (pango_layout_get_width(layout) < 0) {
+    if (style.alignment == TextAlignment::center) x += (box.size.width - size.width) / 2;
+    if (style.alignment == TextAlignment::right) x += box.size.width - size.width;
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_move_to(cr, x, box.origin.y + (box.size.height - size.height) / 2);
+  pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+  g_object_unref(layout);
+}
+
+double boundingTextHeight(const std::string& text, double width, double fontSize) {
+  TextStyle style{Font::system(fontSize), TextAlignment::left, LineBreakMode::wordWrap, 0};
+  return measureText(text, style, width).height;
+}
+
+double boundingTextWidth(const std::string& text, double fontSize) {
+  TextStyle style{Font::system(fontSize), TextAlignment::left, LineBreakMode::wordWrap, 0};
+  return measureText(text, style, 0).width;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/render/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(TextLayout, WrappedTextGrowsInLinesOfTheFontsLineHeight) {
+  double one = boundingTextHeight("短", 200, 16);
+  double lineHeight = Font::system(16).lineHeight();
+  EXPECT_NEAR(one, lineHeight, 0.5);
+  std::string longText = "这是一段很长的文字，需要在窄的宽度里折成好几行才能放得下。";
+  double wrapped = boundingTextHeight(longText, 100, 16);
+  EXPECT_GT(wrapped, 2.5 * one);
+  EXPECT_NEAR(boundingTextHeight("一\n二", 200, 16), 2 * one, 0.5);
+  EXPECT_EQ(boundingTextHeight("", 200, 16), 0);
+}
+
+TEST(TextLayout, WidthsAreMeasuredInTheCjkFont) {
+  double cjk = boundingTextWidth("无", 16);
+  EXPECT_GT(cjk, 14);  // a CJK face: one ideograph is about one em wide
+  EXPECT_LT(cjk, 18);
+  EXPECT_NEAR(boundingTextWidth("无无", 16), 2 * cjk, 0.5);
+  EXPECT_GT(boundingTextWidth("无", 32), 1.9 * cjk);
+  EXPECT_NEAR(boundingTextWidth("长的一行\n短", 16), boundingTextWidth("长的一行", 16), 0.01);
+}
+
+TEST(TextLayout, SingleLineStylesKeepTheirNaturalWidthAndLinesLimitHeight) {
+  TextStyle oneLine{Font::system(15), TextAlignment::left, LineBreakMode::truncateTail, 1};
+  std::string text = "一二三四五六七八九十一二三四五六七八九十";
+  Size natural = measureText(text, oneLine, 50);
+  EXPECT_GT(natural.width, 200);
+  TextStyle twoLines{Font::system(15), TextAlignment::left, LineBreakMode::wordWrap, 2};
+  Size limited = measureText(text, twoLines, 50);
+  EXPECT_LE(limited.width, 50.5);
+  EXPECT_NEAR(limited.height, 2 * Font::system(15).lineHeight(), 0.5);
+  EXPECT_GT(measureText("字", {Font::boldSystem(15)}, 0).width, 0);
+}
+
+TEST(TextLayout, NamedFontsKeepOnlyTheirWeight) {
+  EXPECT_EQ(Font::named("PingFang-SC-Medium", 14).weight, FontWeight::medium);
+  EXPECT_EQ(Font::named("PingFang-SC-Regular", 14).weight, FontWeight::regular);
+  EXPECT_EQ(Font::named("Helvetica-Bold", 14).weight, FontWeight::bold);
+  EXPECT_EQ(Font::named("Unknown", 14).size, 14);
+}
+
+}  // namespace
+}  // namespace platform
