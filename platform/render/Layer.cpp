@@ -115,6 +115,10 @@ void Layer::removeAnimation(const std::string& key) {
   std::erase_if(animations_, [&](const auto& entry) { return entry.first == key; });
 }
 
+bool Layer::removeAnimation(const std::string& key, std::uint64_t id) {
+  return std::erase_if(animations_, [&](const auto& entry) { return entry.first == key && entry.second.id == id; }) > 0;
+}
+
 void Layer::removeAllAnimations() { animations_.clear(); }
 
 const Animation* Layer::animationForKey(const std::string& key) const {

@@ -90,6 +90,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // the current uptime.
   std::uint64_t addAnimation(Animation animation, const std::string& key);
   void removeAnimation(const std::string& key);
+  // Removes the animation under `key` if it is still the one with `id`; false when it is not.
+  bool removeAnimation(const std::string& key, std::uint64_t id);
   void removeAllAnimations();
   // The animation under `key` unless it has finished and is removed on completion.
   const Animation* animationForKey(const std::string& key) const;

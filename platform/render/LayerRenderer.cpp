@@ -75,6 +75,11 @@ void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time) {
 }
 
 std::shared_ptr<Image> renderLayerTree(const Layer& root, Size size, double scale, Seconds time, const Color& background) {
+  return renderLayerTrees({&root}, size, scale, time, background);
+}
+
+std::shared_ptr<Image> renderLayerTrees(const std::vector<const Layer*>& roots, Size size, double scale, Seconds time,
+                                        const Color& background) {
   auto image = Image::blank(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)), scale);
   if (!image) return nullptr;
   cairo_t* cr = cairo_create(image->surface());
@@ -83,7 +88,9 @@ std::shared_ptr<Image> renderLayerTree(const Layer& root, Size size, double scal
     setSourceColor(cr, background);
     cairo_paint(cr);
   }
-  drawLayerTree(cr, root, time);
+  for (const Layer* root : roots) {
+    if (root) drawLayerTree(cr, *root, time);
+  }
   cairo_destroy(cr);
   cairo_surface_flush(image->surface());
   return image;

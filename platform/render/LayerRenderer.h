@@ -2,6 +2,7 @@
 // Draws a layer tree with cairo: backgrounds, corners, clipping, borders, shadows, contents, text
 // and the current frame of running animations (each layer's presentation at the given time).
 #include <memory>
+#include <vector>
 
 #include "platform/render/Color.h"
 #include "platform/render/Geometry.h"
@@ -20,5 +21,9 @@ void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time);
 // tree drawn over it (its superlayer's space is the image's). Nothing for an empty size.
 std::shared_ptr<Image> renderLayerTree(const Layer& root, Size size, double scale, Seconds time,
                                        const Color& background = Color::clear());
+
+// The same for several trees drawn in order (the windows of a screen, back to front).
+std::shared_ptr<Image> renderLayerTrees(const std::vector<const Layer*>& roots, Size size, double scale, Seconds time,
+                                        const Color& background = Color::clear());
 
 }  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/ui/EventGenerator.h"
+
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+
+Point middleInWindow(const View& view) {
+  Rect b = view.bounds();
+  return view.convertPoint(b.center(), nullptr);
+}
+
+bool keyboardHas(KeyboardType keyboard, const std::string& character) {
+  auto among = [&](const std::string& set) { return character.size() == 1 && set.find(character[0]) != std::string::npos; };
+  switch (keyboard) {
+    case KeyboardType::numberPad: return among("0123456789");
+    case KeyboardType::phonePad: return among("0123456789+*#");
+    case KeyboardType::decimalPad: return among("0123456789.");
+    default: return true;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<View> tapAt(Window& window, Point location) {
+  window.layoutIfNeeded();
+  auto hit = window.hitTest(location);
+  window.sendTouch(TouchPhase::began, location);
+  window.sendTouch(TouchPhase::ended, location);
+  return hit;
+}
+
+std::shared_ptr<View> tap(const View& view) {
+  auto window = view.window();
+  if (!window) return nullptr;
+  window->layoutIfNeeded();
+  return tapAt(*window, middleInWindow(view));
+}
+
+void drag(Window& window, Point from, Point to, int steps) {
+  steps = std::max(1, steps);
+  window.sendTouch(TouchPhase::began, from);
+  for (int i = 1; i <= steps; ++i) {
+    double t = double(i) / steps;
+    window.sendTouch(TouchPhase::moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  window.sendTouch(TouchPhase::ended, to);
+}
+
+void drag(const View& view, Point to, int steps) {
+  auto window = view.window();
+  if (!window) return;
+  window->layoutIfNeeded();
+  drag(*window, middleInWindow(view), to, steps);
+}
+
+bool type(TextField& field, const std::string& text) {
+  if (!field.isEditing()) tap(field);
+  if (!field.isEditing()) return false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t length = 1;
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+    std::string character = text.substr(i, length);
+    if (!keyboardHas(field.keyboardType(), character) || !field.insertText(character)) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool pressReturn(TextField& field) { return field.pressReturn(); }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// A player's steps for tests and scripts. Each step lays out the window and delivers touches
+// through it as a finger would, so hidden, transparent, covered or non-interactive views are
+// missed as they would be on a phone. Points are in window coordinates.
+#include <memory>
+#include <string>
+
+#include "platform/render/Geometry.h"
+
+namespace platform {
+
+class TextField;
+class View;
+class Window;
+
+// Taps the middle of the view; gives the view that received the touch (null when the view is in
+// no window).
+std::shared_ptr<View> tap(const View& view);
+std::shared_ptr<View> tapAt(Window& window, Point location);
+// Puts a finger down at `from`, moves it to `to` in `steps` moves and lifts it.
+void drag(Window& window, Point from, Point to, int steps = 10);
+// The same starting from the middle of the view.
+void drag(const View& view, Point to, int steps = 10);
+// Taps the field unless it is editing, then types each character as a key press. False when the
+// field does not edit, or at the first character its keyboard lacks (a number pad has digits
+// only) or that its delegate refuses.
+bool type(TextField& field, const std::string& text);
+// The Return key of the field's keyboard; gives the delegate's answer (false when not editing).
+bool pressReturn(TextField& field);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/ui/GestureRecognizer.h"
+
+#include <cmath>
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+Point GestureRecognizer::locationIn(const View* view) const {
+  return touch_ ? touch_->locationIn(view) : Point{};
+}
+
+bool GestureRecognizer::handle(TouchPhase phase, const Touches& touches, const Event&) {
+  if (touches.empty()) return false;
+  touch_ = touches.front();
+  GestureState before = state_;
+  switch (phase) {
+    case TouchPhase::began: state_ = GestureState::possible; began(*touch_); break;
+    case TouchPhase::moved: if (state_ == GestureState::possible) moved(*touch_); break;
+    case TouchPhase::ended: if (state_ == GestureState::possible) ended(*touch_); break;
+    case TouchPhase::cancelled: state_ = GestureState::cancelled; break;
+    case TouchPhase::stationary: break;
+  }
+  return before != GestureState::ended && state_ == GestureState::ended && cancelsTouches_;
+}
+
+void GestureRecognizer::fireIfRecognized() {
+  if (state_ != GestureState::ended) return;
+  auto keep = shared_from_this();
+  for (const auto& action : std::vector(actions_)) action(*this);
+  state_ = GestureState::possible;
+}
+
+void TapGestureRecognizer::began(const Touch& touch) { start_ = touch.windowLocation(); }
+
+void TapGestureRecognizer::moved(const Touch& touch) {
+  Point p = touch.windowLocation();
+  if (std::hypot(p.x - start_.x, p.y - start_.y) > kAllowableMovement) setState(GestureState::failed);
+}
+
+void TapGestureRecognizer::ended(const Touch& touch) {
+  moved(touch);
+  if (state() == GestureState::possible) setState(GestureState::ended);
+}
+
+}  // namespace platform

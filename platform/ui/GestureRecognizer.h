@@ -1,0 +1,76 @@
+#pragma once
+// Gesture recognizers watch the touches of their view and its subviews. A tap recognizer fires
+// its actions when a touch ends within 10 points of where it began; by default the view under
+// the finger then gets a cancellation instead of the touch's end.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Touch.h"
+
+namespace platform {
+
+class View;
+
+enum class GestureState { possible, began, changed, ended, cancelled, failed };
+
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+ public:
+  using Action = std::function<void(GestureRecognizer&)>;
+  virtual ~GestureRecognizer() = default;
+
+  void addAction(Action action) { actions_.push_back(std::move(action)); }
+  // Runs `method` on `target` while the target lives.
+  template <class T>
+  void addTarget(const std::shared_ptr<T>& target, void (T::*method)(GestureRecognizer&)) {
+    std::weak_ptr<T> weak = target;
+    addAction([weak, method](GestureRecognizer& r) {
+      if (auto t = weak.lock()) ((*t).*method)(r);
+    });
+  }
+
+  std::shared_ptr<View> view() const { return view_.lock(); }
+  void setView(const std::shared_ptr<View>& view) { view_ = view; }
+  GestureState state() const { return state_; }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool cancelsTouchesInView() const { return cancelsTouches_; }
+  void setCancelsTouchesInView(bool cancels) { cancelsTouches_ = cancels; }
+  // Where the gesture is, in `view`'s coordinates.
+  Point locationIn(const View* view) const;
+
+  // Called by the window for every phase of a touch it watches; true when the gesture was
+  // recognized now and the view's touch is to be cancelled.
+  bool handle(TouchPhase phase, const Touches& touches, const Event& event);
+  // Runs the actions once after a recognition, then gets ready for the next gesture.
+  void fireIfRecognized();
+
+ protected:
+  virtual void began(const Touch& touch) = 0;
+  virtual void moved(const Touch& touch) = 0;
+  virtual void ended(const Touch& touch) = 0;
+  void setState(GestureState state) { state_ = state; }
+
+ private:
+  std::vector<Action> actions_;
+  std::weak_ptr<View> view_;
+  GestureState state_ = GestureState::possible;
+  bool enabled_ = true;
+  bool cancelsTouches_ = true;
+  std::shared_ptr<Touch> touch_;
+};
+
+class TapGestureRecognizer : public GestureRecognizer {
+ public:
+  static constexpr double kAllowableMovement = 10;
+
+ protected:
+  void began(const Touch& touch) override;
+  void moved(const Touch& touch) override;
+  void ended(const Touch& touch) override;
+
+ private:
+  Point start_;
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/ui/Label.h"
+
+#include <cmath>
+
+#include "platform/ui/Screen.h"
+
+namespace platform {
+
+double ceilToPixels(double points) {
+  double scale = Screen::main().scale();
+  return std::ceil(points * scale - 1e-9) / scale;
+}
+
+Label::Label(const Rect& frame) : View(frame, std::make_shared<TextLayer>()) {
+  setUserInteractionEnabled(false);
+  textLayer().style.font = Font::system(17);
+}
+
+void Label::setText(const std::string& text) {
+  textLayer().text = text;
+  setNeedsLayout();
+}
+
+void Label::setFont(const Font& font) {
+  textLayer().style.font = font;
+  setNeedsLayout();
+}
+
+void Label::setNumberOfLines(int lines) {
+  textLayer().style.numberOfLines = lines < 0 ? 0 : lines;
+  setNeedsLayout();
+}
+
+Size Label::sizeThatFits(Size size) const {
+  const TextLayer& t = textLayer();
+  Size measured = measureText(t.text, t.style, t.style.numberOfLines == 1 ? 0 : size.width);
+  return {ceilToPixels(measured.width), ceilToPixels(measured.height)};
+}
+
+Size Label::intrinsicContentSize() const { return sizeThatFits({preferredMaxWidth_, 0}); }
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/ui/ViewController.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+constexpr Seconds kPresentationDuration = 0.3;
+}  // namespace
+
+ViewController::~ViewController() = default;
+
+std::shared_ptr<View> ViewController::view() {
+  if (!view_ && !loading_) {
+    loading_ = true;
+    loadView();
+    if (!view_) setView(std::make_shared<View>(Screen::main().bounds()));
+    loading_ = false;
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::setView(const std::shared_ptr<View>& view) {
+  if (view_) view_->setViewController(nullptr);
+  view_ = view;
+  if (view_) view_->setViewController(sharedController());
+}
+
+void ViewController::loadView() {
+  auto root = std::make_shared<View>(Screen::main().bounds());
+  root->setBackgroundColor(Color::clear());
+  setView(root);
+}
+
+std::string ViewController::className() const {
+  const char* raw = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : raw;
+  std::free(demangled);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+  if (!child || child.get() == this || child->parentViewController().get() == this) return;
+  child->removeFromParentViewController();
+  child->willMoveToParentViewController(this);
+  children_.push_back(child);
+  child->parent_ = sharedController();
+}
+
+void ViewController::removeFromParentViewController() {
+  auto parent = parent_.lock();
+  if (!parent) return;
+  auto keep = sharedController();
+  std::erase(parent->children_, keep);
+  parent_.reset();
+  didMoveToParentViewController(nullptr);
+}
+
+std::shared_ptr<Responder> ViewController::nextResponder() const {
+  if (view_) {
+    if (auto super = view_->superview()) return super;
+  }
+  return presenting_.lock();
+}
+
+void ViewController::updateAppearance() {
+  auto keep = sharedController();
+  auto window = view_ ? view_->window() : nullptr;
+  bool visible = window && !window->isHidden();
+  if (visible && !appeared_) {
+    appeared_ = true;
+    viewWillAppear(false);
+    viewDidAppear(false);
+    screenReached(className());
+  } else if (!visible && appeared_) {
+    appeared_ = false;
+    viewWillDisappear(false);
+    viewDidDisappear(false);
+  }
+}
+
+void ViewController::present(const std::shared_ptr<ViewController>& controller, bool animated,
+                             std::function<void()> completion) {
+  auto window = view_ ? view_->window() : nullptr;
+  if (!controller || presented_ || !window) {
+    log("present: refused for " + className() + (presented_ ? " (already presenting)" : " (not in a window)"));
+    return;
+  }
+  presented_ = controller;
+  controller->presenting_ = sharedController();
+  auto shown = controller->view();
+  shown->setFrame(window->bounds());
+  shown->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
+  if (animated) shown->setTransform(Transform::translation(0, window->bounds().size.height));
+  window->addSubview(shown);
+  Seconds duration = animated ? kPresentationDuration : 0;
+  View::animate(duration, 0, AnimationOption::curveEaseOut, [shown] { shown->setTransform(Transform::identity()); },
+                [completion = std::move(completion)](bool) {
+                  if (completion) completion();
+                });
+}
+
+void ViewController::dismiss(bool animated, std::function<void()> completion) {
+  auto keep = sharedController();
+  auto presenter = presented_ ? keep : presenting_.lock();
+  if (!presenter || !presenter->presented_) {
+    if (completion) RunLoop::main().post(std::move(completion));
+    return;
+  }
+  auto gone = presenter->presented_;
+  auto shown = gone->view();
+  double height = shown->bounds().size.height;
+  Seconds duration = animated ? kPresentationDuration : 0;
+  View::animate(duration, 0, AnimationOption::curveEaseIn, [shown, height] { shown->setTransform(Transform::translation(0, height)); },
+                [presenter, gone, shown, completion = std::move(completion)](bool) {
+                  shown->removeFromSuperview();
+                  shown->setTransform(Transform::identity());
+                  if (presenter->presented_ == gone) presenter->presented_.reset();
+                  gone->presenting_.reset();
+                  if (completion) completion();
+                });
+}
+
+}  // namespace platform

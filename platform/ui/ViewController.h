@@ -1,0 +1,85 @@
+#pragma once
+// A view controller: owns a root view (loaded on first use: loadView, then viewDidLoad), hears
+// when that view comes on screen or leaves it (a view in a visible window), keeps child
+// controllers and presents others full screen. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Responder.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+enum class ModalPresentationStyle { fullScreen, overFullScreen };
+
+class ViewController : public Responder {
+ public:
+  ViewController() = default;
+  ~ViewController() override;
+
+  std::shared_ptr<ViewController> sharedController() {
+    return std::static_pointer_cast<ViewController>(shared_from_this());
+  }
+
+  // --- The view ------------------------------------------------------------------------------
+  std::shared_ptr<View> view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  void setView(const std::shared_ptr<View>& view);
+  // Makes the root view; the base makes a plain view of the main screen's bounds.
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool animated) { (void)animated; }
+  virtual void viewDidAppear(bool animated) { (void)animated; }
+  virtual void viewWillDisappear(bool animated) { (void)animated; }
+  virtual void viewDidDisappear(bool animated) { (void)animated; }
+  bool isOnScreen() const { return appeared_; }
+
+  const std::string& title() const { return title_; }
+  virtual void setTitle(const std::string& title) { title_ = title; }
+  virtual bool shouldAutorotate() const { return true; }
+  // The class name without namespaces (snapshots and logs name screens by it).
+  std::string className() const;
+
+  // --- Children ------------------------------------------------------------------------------
+  std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+  // Adds a child (calls willMoveToParentViewController); the caller adds its view and then calls
+  // didMoveToParentViewController.
+  void addChildViewController(const std::shared_ptr<ViewController>& child);
+  // Removes from the parent (calls didMoveToParentViewController with null).
+  void removeFromParentViewController();
+  virtual void willMoveToParentViewController(ViewController* parent) { (void)parent; }
+  virtual void didMoveToParentViewController(ViewController* parent) { (void)parent; }
+
+  // --- Presentation --------------------------------------------------------------------------
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+  // Covers this controller's window with `controller`'s view (sliding up over 0.3 s when
+  // animated); the completion runs when it is in place. Refused (logged) while another
+  // controller is presented here or when this controller's view is in no window.
+  void present(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion = {});
+  // Dismisses what this controller presents, or this controller when it is presented.
+  void dismiss(bool animated, std::function<void()> completion = {});
+
+  std::shared_ptr<Responder> nextResponder() const override;
+
+  // Called by views when the root view may have come on screen or left it.
+  void updateAppearance();
+
+ private:
+  std::shared_ptr<View> view_;
+  std::string title_;
+  std::weak_ptr<ViewController> parent_;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::fullScreen;
+  bool appeared_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace platform
