@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <errno.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +32,7 @@ Seconds lastAnimationEnd(const Layer& layer) {
 }
 
 std::string programName() {
-  extern char* program_invocation_short_name;
-  return program_invocation_short_name ? program_invocation_short_name : "keltar";
+  return ::program_invocation_short_name ? ::program_invocation_short_name : "keltar";
 }
 
 }  // namespace
