@@ -49,3 +49,12 @@ PangoFontDescription* fontDescription(const Font& font) {
 }
 
 }  // namespace platform::detail
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, Pango and GLib keep process-wide caches that they never free; the leak checker is
+// told so, and still reports every other leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
+}
+#endif
