@@ -47,6 +47,10 @@ class Statement {
   std::string text(int column) const;
   std::optional<std::string> optionalText(int column) const;
   std::optional<std::int64_t> optionalInteger(int column) const;
+  // The column as stored: NULL, an integer or a text (other types read as text).
+  SqlValue value(int column) const;
+  int columnCount() const;
+  std::string columnName(int column) const;
 
  private:
   sqlite3* db_;
@@ -94,6 +98,9 @@ class Query {
   std::optional<std::int64_t> optionalInteger(int column) const {
     return statement_.optionalInteger(column);
   }
+  SqlValue value(int column) const { return statement_.value(column); }
+  int columnCount() const { return statement_.columnCount(); }
+  std::string columnName(int column) const { return statement_.columnName(column); }
 
  private:
   Statement& statement_;

@@ -9,12 +9,15 @@
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreReceipt.h"
 #include "sdk/core/SDKSettings.h"
+#include "server/AdminApi.h"
+#include "server/AdminPage.h"
 #include "server/ApiRoutes.h"
 #include "server/DemoSeed.h"
 #include "server/Schema.h"
 #include "server/Secrets.h"
 #include "server/ServerContext.h"
 #include "server/Services.h"
+#include "server/WebPages.h"
 
 namespace keltar::devserver {
 
@@ -122,11 +125,20 @@ void DevServer::Impl::installHooks() {
 bool DevServer::Impl::serve(std::string* error) {
   http = std::make_unique<httplib::Server>();
   http->set_tcp_nodelay(true);
+  // Address reuse for a quick restart, but no port sharing: a second emulator on a port in use
+  // must fail rather than split the traffic.
+  http->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http->set_keep_alive_timeout(1);
   http->set_keep_alive_max_count(100000);
   http->set_payload_max_length(1 << 20);
   installHooks();
   installApiRoutes(*http, *context, *services);
+  installAdminApi(*http, services->admin);
+  installAdminPage(*http, services->admin, adminToken);
+  installWebPages(*http, *context, *services);
   port = options.port == 0 ? http->bind_to_any_port(options.bind)
                            : (http->bind_to_port(options.bind, options.port) ? options.port : -1);
   if (port <= 0) {

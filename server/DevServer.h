@@ -3,8 +3,11 @@
 // and the admin page from one SQLite file, on a thread of its own. The executable, the demo and
 // the tests all start it this way:
 //
+//   keltar::devserver::DevServerOptions options;
+//   options.port = 0;
+//   options.database = dir / "dev.db";
 //   keltar::devserver::DevServer server;
-//   std::optional<std::string> base = server.start({.port = 0, .database = dir / "dev.db"});
+//   std::optional<std::string> base = server.start(options);
 //   ... server.apiBaseURL() ...
 //   server.stop();
 #include <cstdint>

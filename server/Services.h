@@ -1,6 +1,7 @@
 #pragma once
 // The endpoint implementations of one running emulator.
 #include "server/AccountService.h"
+#include "server/AdminOperations.h"
 #include "server/ContentService.h"
 #include "server/GameService.h"
 #include "server/PasswordReset.h"
@@ -19,7 +20,8 @@ struct Services {
         game(context),
         payments(context),
         content(context),
-        passwordReset(context) {}
+        passwordReset(context),
+        admin(context) {}
   AccountService accounts;
   PlayTime playTime;
   RealNameService realName;
@@ -27,6 +29,7 @@ struct Services {
   PaymentService payments;
   ContentService content;
   PasswordReset passwordReset;
+  AdminOperations admin;
 };
 
 }  // namespace keltar::devserver

@@ -131,7 +131,7 @@ std::optional<std::int64_t> TableSpec::insert(Database& db, const Value& row, bo
     fail(error, "game_id missing");
     return std::nullopt;
   }
-  std::string sql = std::string(orIgnore ? "INSERT OR IGNORE INTO " : "INSERT INTO ") + table + " (";
+  std::string sql = std::string("INSERT INTO ") + table + " (";
   std::string placeholders;
   std::vector<SqlValue> values;
   for (const auto& [name, value] : *set) {
@@ -140,6 +140,8 @@ std::optional<std::int64_t> TableSpec::insert(Database& db, const Value& row, bo
     values.push_back(value);
   }
   sql += ") VALUES (" + placeholders + ")";
+  // Only a row with the same key is kept; any other broken constraint is an error.
+  if (orIgnore) sql += " ON CONFLICT DO NOTHING";
   try {
     if (db.run(sql, values) == 0) {
       if (const Value* id = platform::member(row, "id")) return platform::intValue(*id);

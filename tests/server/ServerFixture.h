@@ -60,6 +60,7 @@ class ServerFixture : public ::testing::Test {
   std::string smsCode(const std::string& phone);
   std::vector<std::string> requestLog();
   static std::string seedAppKey();
+  static std::string base64(std::string_view bytes);
 
   void advance(std::int64_t seconds) { now_ += seconds; }
   void setTime(std::int64_t time) { now_ = time; }

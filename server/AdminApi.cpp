@@ -1,0 +1,85 @@
+#include "server/AdminApi.h"
+
+#include <charconv>
+
+namespace keltar::devserver {
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kContent = "(notices|products|activities|servers|gifts|messages)";
+
+std::optional<Value> jsonBody(const httplib::Request& request) {
+  if (request.body.empty()) return Value::object();
+  std::optional<Value> body = platform::parseJson(request.body);
+  if (!body || !body->is_object()) return std::nullopt;
+  return body;
+}
+
+std::int64_t idOf(const std::string& text) {
+  std::int64_t id = 0;
+  std::from_chars(text.data(), text.data() + text.size(), id);
+  return id;
+}
+
+using Operation = std::function<AdminResult(const httplib::Request&, const Value& body)>;
+
+httplib::Server::Handler handler(Operation operation) {
+  return [operation](const httplib::Request& request, httplib::Response& response) {
+    std::optional<Value> body = jsonBody(request);
+    if (!body) return sendAdminResult(response, {400, {{"ok", false}, {"error", "the body is not a JSON object"}}});
+    sendAdminResult(response, operation(request, *body));
+  };
+}
+
+void installAccounts(httplib::Server& server, AdminOperations& ops) {
+  server.Get("/admin/api/accounts", handler([&](auto&, auto&) { return ops.accounts(); }));
+  server.Post("/admin/api/accounts", handler([&](auto&, const Value& b) { return ops.createAccount(b); }));
+  server.Post("/admin/api/accounts/bulk", handler([&](auto&, const Value& b) { return ops.bulkAccounts(b); }));
+  server.Post("/admin/api/accounts/([^/]+)/reset-play-time",
+              handler([&](const httplib::Request& r, auto&) { return ops.resetPlayTime(r.matches[1]); }));
+  server.Post("/admin/api/accounts/([^/]+)/revoke-credentials",
+              handler([&](const httplib::Request& r, auto&) { return ops.revokeCredentials(r.matches[1]); }));
+  server.Post("/admin/api/accounts/([^/]+)",
+              handler([&](const httplib::Request& r, const Value& b) { return ops.updateAccount(r.matches[1], b); }));
+}
+
+void installContent(httplib::Server& server, AdminOperations& ops) {
+  server.Get("/admin/api/games", handler([&](auto&, auto&) { return ops.list("games", ""); }));
+  server.Post("/admin/api/games", handler([&](auto&, const Value& b) { return ops.create("games", b); }));
+  server.Post("/admin/api/games/([^/]+)",
+              handler([&](const httplib::Request& r, const Value& b) { return ops.updateGame(r.matches[1], b); }));
+  std::string content = std::string("/admin/api/") + kContent;
+  server.Get(content, handler([&](const httplib::Request& r, auto&) {
+               return ops.list(r.matches[1], r.get_param_value("game_id"));
+             }));
+  server.Post(content, handler([&](const httplib::Request& r, const Value& b) { return ops.create(r.matches[1], b); }));
+  server.Post(content + "/([0-9]+)", handler([&](const httplib::Request& r, const Value& b) {
+                return ops.update(r.matches[1], idOf(r.matches[2]), b);
+              }));
+  server.Delete(content + "/([0-9]+)", handler([&](const httplib::Request& r, auto&) {
+                  return ops.remove(r.matches[1], idOf(r.matches[2]));
+                }));
+}
+
+}  // namespace
+
+void sendAdminResult(httplib::Response& response, const AdminResult& result) {
+  response.status = result.status;
+  std::optional<std::string> json = platform::writeJson(result.body);
+  response.set_content(json.value_or(R"({"ok":false,"error":"unwritable reply"})"),
+                       "application/json; charset=utf-8");
+}
+
+void installAdminApi(httplib::Server& server, AdminOperations& ops) {
+  installAccounts(server, ops);
+  installContent(server, ops);
+  server.Get("/admin/api/sms", handler([&](auto&, auto&) { return ops.smsCodes(); }));
+  server.Get("/admin/api/orders", handler([&](auto&, auto&) { return ops.orders(); }));
+  server.Get("/admin/api/receipts", handler([&](auto&, auto&) { return ops.receipts(); }));
+  server.Get("/admin/api/credits", handler([&](auto&, auto&) { return ops.credits(); }));
+  server.Get("/admin/api/stats", handler([&](auto&, auto&) { return ops.stats(); }));
+}
+
+}  // namespace keltar::devserver

@@ -1,0 +1,52 @@
+#pragma once
+// What the admin page and the admin API can do: read and edit the games, content tables and
+// accounts, and read the SMS codes, orders, receipts and credits. Every operation takes and
+// gives JSON; the two front ends only translate.
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "server/ServerContext.h"
+
+namespace keltar::devserver {
+
+struct AdminResult {
+  int status = 200;  // HTTP status: 200, 400 (bad input) or 404 (no such thing)
+  platform::Value body;
+};
+
+class AdminOperations {
+ public:
+  explicit AdminOperations(ServerContext& context) : context_(context) {}
+
+  // Content tables by their resource name (TableSpec): games, notices, products, activities,
+  // servers, gifts, messages. `gameId` narrows per-game tables when not empty.
+  AdminResult list(const std::string& resource, const std::string& gameId);
+  AdminResult create(const std::string& resource, const platform::Value& row);
+  AdminResult update(const std::string& resource, std::int64_t id, const platform::Value& row);
+  AdminResult remove(const std::string& resource, std::int64_t id);
+  AdminResult updateGame(const std::string& gameId, const platform::Value& row);
+
+  AdminResult accounts();
+  // {"username", "password", "phone"?}
+  AdminResult createAccount(const platform::Value& row);
+  // Any of {"minor": true|false|null, "daily_allowance": seconds|null, "coins", "nickname",
+  // "avatar", "phone": text|""}.
+  AdminResult updateAccount(const std::string& username, const platform::Value& row);
+  AdminResult resetPlayTime(const std::string& username);
+  AdminResult revokeCredentials(const std::string& username);
+  // {"prefix", "count", "password", "minor"?, "game_id"?}: count accounts named prefix + number,
+  // sharing one password hash; with a game id each gets a live session in that game.
+  AdminResult bulkAccounts(const platform::Value& request);
+
+  AdminResult smsCodes();
+  AdminResult orders();
+  AdminResult receipts();
+  AdminResult credits();
+  // Row counts of the tables that grow: accounts, sessions, play reports, orders, credits.
+  AdminResult stats();
+
+ private:
+  ServerContext& context_;
+};
+
+}  // namespace keltar::devserver
