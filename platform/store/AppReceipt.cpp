@@ -10,7 +10,8 @@ namespace platform {
 
 std::filesystem::path appStoreReceiptPath() { return dataDirectory() / "store" / "receipt"; }
 
-bool writeAppReceipt(const StoreReceipt& receipt, const std::filesystem::path& settingsFile, std::string* error) {
+bool writeAppReceipt(const StoreReceipt& receipt, const std::filesystem::path& settingsFile,
+                     std::string* error) {
   std::optional<std::string> key = StoreReceipt::keyFromSettingsFile(settingsFile, error);
   if (!key) return false;
   std::optional<Bytes> bytes = receipt.sign(*key);
@@ -29,7 +30,8 @@ bool writeAppReceipt(const StoreReceipt& receipt, const std::filesystem::path& s
 }
 
 std::string receiptBundleIdentifier() {
-  std::optional<std::string> identifier = textValue(member(Bundle::main()->infoDictionary(), "CFBundleIdentifier"));
+  std::optional<std::string> identifier =
+      textValue(member(Bundle::main()->infoDictionary(), "CFBundleIdentifier"));
   return identifier && !identifier->empty() ? *identifier : "unidentified.app";
 }
 

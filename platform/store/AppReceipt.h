@@ -14,7 +14,8 @@ std::filesystem::path appStoreReceiptPath();
 // Signs `receipt` with the key of `settingsFile` (StoreReceipt::keyFromSettingsFile) and replaces
 // the receipt file atomically. False, with the reason in `error`, when the key cannot be read or
 // the file cannot be written.
-bool writeAppReceipt(const StoreReceipt& receipt, const std::filesystem::path& settingsFile, std::string* error);
+bool writeAppReceipt(const StoreReceipt& receipt, const std::filesystem::path& settingsFile,
+                     std::string* error);
 
 // The app's "CFBundleIdentifier", or "unidentified.app" when its information dictionary has none.
 std::string receiptBundleIdentifier();

@@ -60,6 +60,8 @@ struct PaymentQueue::Impl : std::enable_shared_from_this<Impl> {
   std::optional<PaymentTransaction> settle(const std::string& identifier, TransactionState state,
                                            std::optional<StoreError> error, std::optional<Seconds> approveAt,
                                            bool& saved);
+  // Writes the queue's file; logs and gives false when it cannot be written.
+  static bool save(const std::vector<StoredTransaction>& all);
   void notify(const std::vector<PaymentTransaction>& changed);
 };
 
@@ -67,7 +69,9 @@ PaymentQueue& PaymentQueue::defaultQueue() { return StoreSimulation::shared().pa
 
 bool PaymentQueue::canMakePayments() { return StoreSimulation::shared().paymentsAllowed(); }
 
-PaymentQueue::PaymentQueue(StoreSimulation& store) : impl_(std::make_shared<Impl>(store, *this)) { impl_->load(); }
+PaymentQueue::PaymentQueue(StoreSimulation& store) : impl_(std::make_shared<Impl>(store, *this)) {
+  impl_->load();
+}
 
 PaymentQueue::~PaymentQueue() = default;
 
@@ -120,7 +124,8 @@ void PaymentQueue::restore(const Payment& payment) {
 void PaymentQueue::Impl::load() {
   transactions = TransactionFile::read();
   for (const StoredTransaction& stored : transactions) {
-    if (stored.approveAt) scheduleApproval(stored.transaction.transactionIdentifier, *stored.approveAt - clock().now());
+    if (!stored.approveAt) continue;
+    scheduleApproval(stored.transaction.transactionIdentifier, *stored.approveAt - clock().now());
   }
 }
 
@@ -129,13 +134,16 @@ void PaymentQueue::Impl::greet(const TransactionObserver* identity) {
   std::vector<PaymentTransaction> unfinished;
   {
     std::lock_guard lock(mutex);
-    auto it = std::find_if(arriving.begin(), arriving.end(), [&](const ObserverEntry& e) { return e.is(identity); });
+    std::erase_if(arriving, [](const ObserverEntry& e) { return e.observer.expired(); });
+    auto it = std::find_if(arriving.begin(), arriving.end(),
+                           [&](const ObserverEntry& e) { return e.is(identity); });
     if (it == arriving.end()) return;
     observer = it->observer.lock();
     observers.push_back(std::move(*it));
     arriving.erase(it);
     for (const StoredTransaction& stored : transactions) {
-      if (stored.transaction.transactionState != TransactionState::purchasing) unfinished.push_back(stored.transaction);
+      if (stored.transaction.transactionState == TransactionState::purchasing) continue;
+      unfinished.push_back(stored.transaction);
     }
   }
   if (observer && !unfinished.empty()) observer->updatedTransactions(queue, unfinished);
@@ -156,7 +164,7 @@ void PaymentQueue::Impl::pay(const Payment& payment) {
   switch (store.takeOutcome()) {
     case PaymentOutcome::approve: purchase(identifier); break;
     case PaymentOutcome::cancel: fail(identifier, {StoreError::paymentCancelled, "Payment cancelled"}); break;
-    case PaymentOutcome::fail: fail(identifier, {StoreError::unknown, "The payment could not be completed"}); break;
+    case PaymentOutcome::fail: fail(identifier, {StoreError::unknown, "The payment failed"}); break;
     case PaymentOutcome::deferThenApprove: defer(identifier, store.approvalDelay()); break;
   }
 }
@@ -173,10 +181,10 @@ void PaymentQueue::Impl::purchase(const std::string& identifier) {
     return;
   }
   bool saved = false;
-  std::optional<PaymentTransaction> purchased = settle(identifier, TransactionState::purchased, {}, {}, saved);
+  std::optional<PaymentTransaction> purchased =
+      settle(identifier, TransactionState::purchased, {}, {}, saved);
   if (!purchased) return;
   if (!saved) {
-    log("Store: purchase " + identifier + " failed: cannot write " + TransactionFile::path().string());
     fail(identifier, {StoreError::unknown, "The store could not record the purchase"});
     return;
   }
@@ -197,10 +205,9 @@ std::optional<StoreReceipt> PaymentQueue::Impl::receiptFor(const std::string& id
 
 void PaymentQueue::Impl::fail(const std::string& identifier, StoreError error) {
   bool saved = false;
-  std::optional<PaymentTransaction> failed = settle(identifier, TransactionState::failed, std::move(error), {}, saved);
-  if (!failed) return;
-  if (!saved) log("Store: cannot write " + TransactionFile::path().string() + "; failure of " + identifier + " kept in memory");
-  notify({*failed});
+  std::optional<PaymentTransaction> failed =
+      settle(identifier, TransactionState::failed, std::move(error), {}, saved);
+  if (failed) notify({*failed});
 }
 
 void PaymentQueue::Impl::defer(const std::string& identifier, Seconds delay) {
@@ -208,7 +215,6 @@ void PaymentQueue::Impl::defer(const std::string& identifier, Seconds delay) {
   std::optional<PaymentTransaction> deferred =
       settle(identifier, TransactionState::deferred, {}, clock().now() + delay, saved);
   if (!deferred) return;
-  if (!saved) log("Store: cannot write " + TransactionFile::path().string() + "; deferral of " + identifier + " kept in memory");
   scheduleApproval(identifier, delay);
   notify({*deferred});
 }
@@ -243,24 +249,24 @@ void PaymentQueue::Impl::finish(const std::string& identifier) {
     transactions.erase(it);
     remaining = transactions;
   }
-  if (!TransactionFile::write(remaining)) log("Store: cannot write " + TransactionFile::path().string());
+  save(remaining);
 }
 
 PaymentTransaction PaymentQueue::Impl::add(const Payment& payment, TransactionState state) {
-  StoredTransaction stored{PaymentTransaction{createUUIDString(), payment, state, std::nullopt, clock().now()}, {}};
+  StoredTransaction stored{
+      PaymentTransaction{createUUIDString(), payment, state, std::nullopt, clock().now()}, {}};
   std::vector<StoredTransaction> all;
   {
     std::lock_guard lock(mutex);
     transactions.push_back(stored);
     all = transactions;
   }
-  if (state != TransactionState::purchasing && !TransactionFile::write(all)) {
-    log("Store: cannot write " + TransactionFile::path().string());
-  }
+  if (state != TransactionState::purchasing) save(all);
   return stored.transaction;
 }
 
-std::optional<PaymentTransaction> PaymentQueue::Impl::settle(const std::string& identifier, TransactionState state,
+std::optional<PaymentTransaction> PaymentQueue::Impl::settle(const std::string& identifier,
+                                                             TransactionState state,
                                                              std::optional<StoreError> error,
                                                              std::optional<Seconds> approveAt, bool& saved) {
   PaymentTransaction changed;
@@ -278,8 +284,15 @@ std::optional<PaymentTransaction> PaymentQueue::Impl::settle(const std::string& 
     changed = it->transaction;
     all = transactions;
   }
-  saved = TransactionFile::write(all);
+  saved = save(all);
   return changed;
+}
+
+bool PaymentQueue::Impl::save(const std::vector<StoredTransaction>& all) {
+  if (TransactionFile::write(all)) return true;
+  log("Store: cannot write " + TransactionFile::path().string() +
+      "; the queue's last change is in memory only");
+  return false;
 }
 
 void PaymentQueue::Impl::notify(const std::vector<PaymentTransaction>& changed) {
@@ -288,10 +301,12 @@ void PaymentQueue::Impl::notify(const std::vector<PaymentTransaction>& changed) 
     std::lock_guard lock(mutex);
     std::erase_if(observers, [](const ObserverEntry& e) { return e.observer.expired(); });
     for (const ObserverEntry& entry : observers) {
-      if (std::shared_ptr<TransactionObserver> observer = entry.observer.lock()) targets.push_back(std::move(observer));
+      if (std::shared_ptr<TransactionObserver> observer = entry.observer.lock())
+        targets.push_back(std::move(observer));
     }
   }
-  for (const std::shared_ptr<TransactionObserver>& observer : targets) observer->updatedTransactions(queue, changed);
+  for (const std::shared_ptr<TransactionObserver>& observer : targets)
+    observer->updatedTransactions(queue, changed);
 }
 
 }  // namespace platform

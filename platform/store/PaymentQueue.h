@@ -18,7 +18,8 @@ class TransactionObserver {
  public:
   virtual ~TransactionObserver() = default;
   // Called on the store's thread with the transactions that changed, in the order of the change.
-  virtual void updatedTransactions(PaymentQueue& queue, const std::vector<PaymentTransaction>& transactions) = 0;
+  virtual void updatedTransactions(PaymentQueue& queue,
+                                   const std::vector<PaymentTransaction>& transactions) = 0;
 };
 
 class PaymentQueue {

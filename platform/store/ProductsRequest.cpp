@@ -46,7 +46,8 @@ void ProductsRequest::start() {
   const ProductsRequestOutcome outcome = store.productsRequestOutcome();
   // A request that never answers holds no activity: waiting for it would never end.
   if (outcome == ProductsRequestOutcome::neverAnswer) return;
-  store.thread().async([self = shared_from_this(), outcome] { self->answer(outcome == ProductsRequestOutcome::fail); });
+  store.thread().async(
+      [self = shared_from_this(), outcome] { self->answer(outcome == ProductsRequestOutcome::fail); });
 }
 
 void ProductsRequest::cancel() {

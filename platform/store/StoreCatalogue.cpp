@@ -11,7 +11,6 @@ namespace platform {
 
 namespace {
 
-
 bool isDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -82,12 +82,12 @@ class StoreSimulation {
   StoreThread& thread() { return *thread_; }
 
   mutable std::mutex mutex_;
-  PaymentOutcome policy_ = PaymentOutcome::approve;               // guarded by mutex_
-  std::deque<PaymentOutcome> nextOutcomes_;                       // guarded by mutex_
-  bool paymentsAllowed_ = true;                                   // guarded by mutex_
+  PaymentOutcome policy_ = PaymentOutcome::approve;                         // guarded by mutex_
+  std::deque<PaymentOutcome> nextOutcomes_;                                 // guarded by mutex_
+  bool paymentsAllowed_ = true;                                             // guarded by mutex_
   ProductsRequestOutcome requestOutcome_ = ProductsRequestOutcome::answer;  // guarded by mutex_
-  Seconds approvalDelay_ = defaultApprovalDelay;                  // guarded by mutex_
-  std::filesystem::path settingsFile_;                            // guarded by mutex_
+  Seconds approvalDelay_ = defaultApprovalDelay;                            // guarded by mutex_
+  std::filesystem::path settingsFile_;                                      // guarded by mutex_
   std::unique_ptr<StoreThread> thread_;
   std::unique_ptr<PaymentQueue> queue_;
 };

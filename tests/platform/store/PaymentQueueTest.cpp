@@ -1,5 +1,3 @@
-#include "platform/store/PaymentQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/store/AppReceipt.h"
+#include "platform/store/PaymentQueue.h"
 #include "platform/store/StoreSimulation.h"
 #include "tests/platform/store/StoreFixture.h"
 #include "tests/platform/store/StoreRecorders.h"
@@ -24,8 +23,9 @@ constexpr Seconds kWallStart = 1'767'225'600.0;  // where the virtual clock star
 
 class PaymentQueueTest : public StoreFixture {
  protected:
-  std::shared_ptr<TransactionRecorder> observe() {
-    auto recorder = std::make_shared<TransactionRecorder>();
+  enum Finishing { keepUnfinished, finishOnDelivery };
+  std::shared_ptr<TransactionRecorder> observe(Finishing finishing = keepUnfinished) {
+    auto recorder = std::make_shared<TransactionRecorder>(finishing == finishOnDelivery);
     PaymentQueue::defaultQueue().addTransactionObserver(recorder);
     return recorder;
   }
@@ -72,7 +72,8 @@ TEST_F(PaymentQueueTest, RefusedPaymentsFailWithTheirErrorCodeAndNoReceipt) {
   const Case cases[] = {
       {"cancelled", [] { StoreSimulation::shared().setPolicy(PaymentOutcome::cancel); }, "gems.60",
        StoreError::paymentCancelled},
-      {"failed", [] { StoreSimulation::shared().setPolicy(PaymentOutcome::fail); }, "gems.60", StoreError::unknown},
+      {"failed", [] { StoreSimulation::shared().setPolicy(PaymentOutcome::fail); }, "gems.60",
+       StoreError::unknown},
       {"not allowed", [] { StoreSimulation::shared().setPaymentsAllowed(false); }, "gems.60",
        StoreError::paymentNotAllowed},
       {"unknown product", [] {}, "gems.9999", StoreError::paymentInvalid},
@@ -81,8 +82,7 @@ TEST_F(PaymentQueueTest, RefusedPaymentsFailWithTheirErrorCodeAndNoReceipt) {
     SCOPED_TRACE(c.name);
     env.relaunch();
     c.arrange();
-    auto observer = observe();
-    observer->finishOnDelivery = true;
+    auto observer = observe(finishOnDelivery);
     pay(c.product);
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(observer->states(), (std::vector{State::purchasing, State::failed}));
@@ -106,8 +106,7 @@ TEST_F(PaymentQueueTest, QueuedOutcomesAnswerTheNextPaymentsOnceEachAheadOfThePo
   StoreSimulation::shared().setPolicy(PaymentOutcome::fail);
   StoreSimulation::shared().enqueueOutcome(PaymentOutcome::cancel);
   StoreSimulation::shared().enqueueOutcome(PaymentOutcome::approve);
-  auto observer = observe();
-  observer->finishOnDelivery = true;
+  auto observer = observe(finishOnDelivery);
   // The refused payment comes before the sheet and takes no queued outcome.
   pay("gems.9999");
   for (int i = 0; i < 3; ++i) pay("gems.60");
@@ -118,7 +117,8 @@ TEST_F(PaymentQueueTest, QueuedOutcomesAnswerTheNextPaymentsOnceEachAheadOfThePo
     if (t.transactionState == State::purchased) codes.push_back(1);
     if (t.error) codes.push_back(t.error->code);
   }
-  EXPECT_EQ(codes, (std::vector{StoreError::paymentInvalid, StoreError::paymentCancelled, 1, StoreError::unknown}));
+  EXPECT_EQ(codes,
+            (std::vector{StoreError::paymentInvalid, StoreError::paymentCancelled, 1, StoreError::unknown}));
 }
 
 TEST_F(PaymentQueueTest, DeferredPaymentIsApprovedAfterTheDelayOnTheProcessClock) {
@@ -143,26 +143,32 @@ TEST_F(PaymentQueueTest, DeferredPaymentIsApprovedAfterTheDelayOnTheProcessClock
   EXPECT_EQ(receipt->purchaseTime, 1'767'225'630'000);
 }
 
-TEST_F(PaymentQueueTest, PurchaseFailsWhenItsReceiptCannotBeWritten) {
+TEST_F(PaymentQueueTest, PurchaseFailsWhenItsReceiptOrItsRecordCannotBeWritten) {
+  const std::filesystem::path record = env.dataDir() / "store" / "transactions.plist";
   struct Case {
     const char* name;
     std::function<void()> arrange;
+    std::string failure;
   };
   const Case cases[] = {
-      {"receipt path blocked", [] { std::filesystem::create_directories(appStoreReceiptPath() / "blocked"); }},
-      {"no store key", [] { StoreSimulation::shared().setSettingsFile("/nonexistent/StoreSimulation.plist"); }},
+      {"receipt path blocked", [] { std::filesystem::create_directories(appStoreReceiptPath() / "x"); },
+       "The receipt could not be written"},
+      {"no store key",
+       [] { StoreSimulation::shared().setSettingsFile("/nonexistent/StoreSimulation.plist"); },
+       "The receipt could not be written"},
+      {"record path blocked", [&] { std::filesystem::create_directories(record / "x"); },
+       "The store could not record the purchase"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     env.relaunch();
     std::filesystem::remove_all(env.dataDir() / "store");
-    c.arrange();
     auto observer = observe();
+    c.arrange();
     pay("gems.60");
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(observer->states(), (std::vector{State::purchasing, State::failed}));
-    EXPECT_EQ(observer->received()[1].error->code, StoreError::unknown);
-    EXPECT_FALSE(std::filesystem::is_regular_file(appStoreReceiptPath()));
+    EXPECT_EQ(observer->received()[1].error, (StoreError{StoreError::unknown, c.failure}));
   }
 }
 
@@ -268,8 +274,7 @@ TEST_F(PaymentQueueTest, RestoredPurchaseWaitsToBeFinished) {
   EXPECT_EQ(observer->received()[0].payment.productIdentifier, "pass.month");
 
   env.relaunch();
-  auto again = observe();
-  again->finishOnDelivery = true;
+  auto again = observe(finishOnDelivery);
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(again->states(), (std::vector{State::restored}));
   EXPECT_TRUE(PaymentQueue::defaultQueue().transactions().empty());
@@ -289,8 +294,7 @@ TEST_F(PaymentQueueTest, UnreadableTransactionFileIsMovedAsideAndTheStoreStartsE
 }
 
 TEST_F(PaymentQueueTest, PaymentsFromManyThreadsAreEachAnsweredOnce) {
-  auto observer = observe();
-  observer->finishOnDelivery = true;
+  auto observer = observe(finishOnDelivery);
   std::vector<std::thread> payers;
   for (int t = 0; t < 4; ++t) {
     payers.emplace_back([] {

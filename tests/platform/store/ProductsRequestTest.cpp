@@ -1,11 +1,10 @@
-#include "platform/store/ProductsRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/store/ProductsRequest.h"
 #include "platform/store/StoreSimulation.h"
 #include "tests/platform/store/StoreFixture.h"
 #include "tests/platform/store/StoreRecorders.h"
@@ -33,8 +32,8 @@ TEST_F(ProductsRequestTest, ResponseHoldsTheCatalogueProductsAndTheInvalidIdenti
   EXPECT_EQ(delegate->events(), (std::vector{Event::response, Event::finish}));
   const ProductsResponse response = delegate->response();
   EXPECT_EQ(response.products, (std::vector<Product>{{"coins.small", "0.99", "Coins"},
-                                                      {"gems.60", "6", "60 颗宝石"},
-                                                      {"pass.month", "30", "Monthly pass"}}));
+                                                     {"gems.60", "6", "60 颗宝石"},
+                                                     {"pass.month", "30", "Monthly pass"}}));
   EXPECT_EQ(response.invalidProductIdentifiers, (std::vector<std::string>{"", "gems.9999"}));
   for (const CallSite& site : delegate->sites()) EXPECT_FALSE(site.onMainThread);
 }
@@ -47,8 +46,12 @@ TEST_F(ProductsRequestTest, UnknownProductGivesNoProducts) {
   };
   const Case cases[] = {
       {"not in the catalogue", "gems.9999", [] {}},
-      {"catalogue not a list", "gems.60", [this] { writeCatalogue({{"identifier", "gems.60"}}); }},
-      {"no catalogue", "gems.60", [this] { std::filesystem::remove(env.bundleDir() / "StoreCatalogue.plist"); }},
+      {"catalogue not a list", "gems.60",
+       [this] {
+         writeCatalogue({{"identifier", "gems.60"}});
+       }},
+      {"no catalogue", "gems.60",
+       [this] { std::filesystem::remove(env.bundleDir() / "StoreCatalogue.plist"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +108,24 @@ TEST_F(ProductsRequestTest, RequestThatNeverAnswersLeavesTheLoopFreeToMoveOn) {
   EXPECT_TRUE(delegate->events().empty());
 }
 
+// Keeps the store's thread inside its answer until released, so that a test acts while the store
+// is busy and before it can answer anything else.
+class HoldingDelegate : public RequestRecorder {
+ public:
+  void didReceiveResponse(ProductsRequest& request, const ProductsResponse& response) override {
+    entered.open();
+    release.wait();
+    RequestRecorder::didReceiveResponse(request, response);
+  }
+  Gate entered;
+  Gate release;
+};
+
 TEST_F(ProductsRequestTest, NothingArrivesAfterCancelOrOnceTheDelegateIsGone) {
+  auto holder = std::make_shared<HoldingDelegate>();
+  ask({"gems.60"}, holder);
+  ASSERT_TRUE(holder->entered.wait());
+
   auto cancelled = std::make_shared<RequestRecorder>();
   auto request = ProductsRequest::create({"gems.60"});
   request->setDelegate(cancelled);
@@ -115,9 +135,12 @@ TEST_F(ProductsRequestTest, NothingArrivesAfterCancelOrOnceTheDelegateIsGone) {
   ask({"gems.60"}, released);
   std::weak_ptr<RequestRecorder> gone = released;
   released.reset();
-  RunLoop::main().runUntilIdle();
-  EXPECT_TRUE(cancelled->events().empty());
   EXPECT_TRUE(gone.expired());
+
+  holder->release.open();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(holder->events(), (std::vector{Event::response, Event::finish}));
+  EXPECT_TRUE(cancelled->events().empty());
 }
 
 TEST_F(ProductsRequestTest, OnlyTheFirstStartCounts) {

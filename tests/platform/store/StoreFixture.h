@@ -16,7 +16,6 @@ class StoreFixture : public ::testing::Test {
   static constexpr const char* kBundleId = "com.example.game";
 
  protected:
-
   StoreFixture();
 
   void writeCatalogue(const Value& entries);

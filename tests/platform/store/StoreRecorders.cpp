@@ -1,21 +1,38 @@
 #include "tests/platform/store/StoreRecorders.h"
 
+#include <chrono>
+
 #include "platform/dispatch/RunLoop.h"
 
 namespace platform::testing {
 
 CallSite CallSite::here() { return CallSite{RunLoop::main().isMainThread(), std::this_thread::get_id()}; }
 
-void TransactionRecorder::updatedTransactions(PaymentQueue& queue, const std::vector<PaymentTransaction>& transactions) {
+void Gate::open() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  opened_.notify_all();
+}
+
+bool Gate::wait() {
+  std::unique_lock lock(mutex_);
+  return opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+}
+
+void TransactionRecorder::updatedTransactions(PaymentQueue& queue,
+                                              const std::vector<PaymentTransaction>& transactions) {
   {
     std::lock_guard lock(mutex_);
     received_.insert(received_.end(), transactions.begin(), transactions.end());
     ++deliveries_;
     sites_.push_back(CallSite::here());
   }
-  if (!finishOnDelivery) return;
+  if (!finishOnDelivery_) return;
   for (const PaymentTransaction& t : transactions) {
-    if (t.transactionState != TransactionState::purchasing && t.transactionState != TransactionState::deferred) {
+    if (t.transactionState != TransactionState::purchasing &&
+        t.transactionState != TransactionState::deferred) {
       queue.finishTransaction(t);
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 // What the store delivered to a test, recorded on the store's thread and read on the main thread.
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,10 +17,24 @@ struct CallSite {
   static CallSite here();
 };
 
+// Opens once; a waiter gives up after ten seconds of real time, so a fault fails the test
+// instead of hanging it.
+class Gate {
+ public:
+  void open();
+  bool wait();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 class TransactionRecorder : public TransactionObserver {
  public:
-  // Finishes every purchased, failed or restored transaction as it arrives.
-  bool finishOnDelivery = false;
+  // With `finishOnDelivery`, finishes every purchased, failed or restored transaction as it
+  // arrives.
+  explicit TransactionRecorder(bool finishOnDelivery = false) : finishOnDelivery_(finishOnDelivery) {}
 
   void updatedTransactions(PaymentQueue& queue, const std::vector<PaymentTransaction>& transactions) override;
 
@@ -29,6 +44,7 @@ class TransactionRecorder : public TransactionObserver {
   std::vector<CallSite> sites() const;
 
  private:
+  const bool finishOnDelivery_;
   mutable std::mutex mutex_;
   std::vector<PaymentTransaction> received_;
   std::size_t deliveries_ = 0;
