@@ -81,6 +81,31 @@ TEST(Control, DisabledButtonsIgnoreTouchesAndTapRecognizersDoNotStealFromControl
   EXPECT_EQ(taps, 2);
 }
 
+// A button that follows the finger, as a floating button does: its own move handler (the base's
+// is not called) moves the center, animated; the release inside it is still a touch-up-inside.
+class DraggedButton : public Button {
+ public:
+  using Button::Button;
+  int moves = 0;
+  void touchesMoved(const Touches& touches, const Event&) override {
+    if (++moves == 1) return;
+    Point p = touches.front()->locationIn(superview().get());
+    View::animate(0.05, [&] { setCenter(p); });
+  }
+};
+
+TEST(Control, AButtonThatFollowsTheFingerIsReleasedInside) {
+  Screenful s;
+  auto floating = std::make_shared<DraggedButton>(Rect{345, 30, 60, 60});
+  s.window->addSubview(floating);
+  int ups = 0;
+  floating->addAction([&](Control&) { ++ups; }, ControlEvent::touchUpInside);
+  drag(*s.window, {360, 60}, {200, 300}, 5);  // half outside the screen: picked up by its visible half
+  EXPECT_EQ(floating->center(), (Point{200, 300}));
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(floating->moves, 5);
+}
+
 TEST(Button, ShowsTheCurrentStatesTitleFallingBackToNormal) {
   keltar::testing::TestEnvironment env;
   auto b = std::make_shared<Button>(Rect{0, 0, 100, 40});
