@@ -69,12 +69,10 @@ bool overflows(std::string_view number) {
       else ++leadingFractionZeros;
     }
   }
-  long exponent = 0;
-  if (i < number.size()) {
-    std::from_chars(number.data() + i + 1 + (number[i + 1] == '+'), number.data() + number.size(), exponent);
-  }
+  // The exponent saturates, so one too long for any integer type still has its sign.
+  std::int64_t exponent = i < number.size() ? intValueOfText(number.substr(i + 1)) : 0;
   long scale = magnitude > 0 ? magnitude : -leadingFractionZeros;
-  return scale + exponent > 0;
+  return exponent > -scale;
 }
 
 // Shortest round-trip digits of a finite double, laid out positionally for moderate exponents

@@ -53,7 +53,8 @@ std::string numberText(const Value& number);
 // --- JSON ---------------------------------------------------------------------------------
 
 // Parses JSON bytes as the platform's reader does: the top level must be an object or an array,
-// invalid UTF-8 is rejected, integers and floating values stay apart. On failure gives nothing and,
+// invalid UTF-8 and nesting deeper than 512 arrays and objects are rejected, integers and
+// floating values stay apart. On failure gives nothing and,
 // when `error` is given, a description of the failure.
 std::optional<Value> parseJson(std::string_view bytes, std::string* error = nullptr);
 
@@ -69,5 +70,9 @@ std::u16string toUtf16(std::string_view utf8);
 // Gives nothing for a text holding a lone surrogate.
 std::optional<std::string> toUtf8(std::u16string_view utf16);
 bool isValidUtf8(std::string_view bytes);
+// Decodes the code point at byte `i` of `utf8`, advancing `i` past it (i < utf8.size()). A
+// malformed sequence (overlong form, surrogate, beyond U+10FFFF, truncated) advances one byte
+// and gives nothing.
+std::optional<char32_t> decodeUtf8(std::string_view utf8, std::size_t& i);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // JSON reading and writing of the Value helpers.
 #include <cmath>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -31,9 +32,37 @@ std::optional<std::string> unwritable(const Value& root) {
   return std::nullopt;
 }
 
+// The platform reader's limit of nested arrays and objects. Deeper values would also overflow
+// the stack of every recursive copy, comparison or dump of the result.
+constexpr std::size_t kMaxNesting = 512;
+
+// Whether brackets outside strings nest beyond kMaxNesting; the parser judges everything else.
+bool nestsTooDeep(std::string_view bytes) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Value> parseJson(std::string_view bytes, std::string* error) {
+  if (nestsTooDeep(bytes)) {
+    setError(error, "JSON nests arrays and objects more than " + std::to_string(kMaxNesting) + " deep");
+    return std::nullopt;
+  }
   try {
     Value v = Value::parse(bytes.begin(), bytes.end());
     if (!v.is_object() && !v.is_array()) {

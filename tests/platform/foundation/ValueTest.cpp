@@ -31,6 +31,8 @@ TEST(ValueTest, ReadsEveryTypeAsIntegerRealTextAndBoolean) {
       {".5", 0, 0.5, ".5", false},
       {"1e", 1, 1, "1e", true},
       {"1e999", 1, inf, "1e999", true},
+      {"1e-99999999999999999999", 1, 0, "1e-99999999999999999999", true},
+      {"-1e99999999999999999999", -1, -inf, "-1e99999999999999999999", true},
       {"000", 0, 0, "000", false},
       {"0x1", 0, 0, "0x1", false},
       {" yes", 0, 0, " yes", true},
@@ -86,6 +88,20 @@ TEST(ValueTest, ParseJsonRefusesWhatThePlatformReaderRefuses) {
     EXPECT_FALSE(parseJson(text, &error));
     EXPECT_FALSE(error.empty());
   }
+}
+
+// Deeper values would overflow the stack when copied or written; brackets in texts do not count.
+TEST(ValueTest, ParseJsonRefusesNestingBeyond512Levels) {
+  const auto nested = [](std::size_t depth, const std::string& inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+  };
+  ASSERT_TRUE(parseJson(nested(512, "\"[[[{{{\\\"\"")));
+  for (const std::size_t depth : {513, 100000}) {
+    std::string error;
+    EXPECT_FALSE(parseJson(nested(depth, ""), &error)) << depth;
+    EXPECT_NE(error.find("512"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(parseJson("[" + nested(256, "") + "," + nested(511, "") + "]"));
 }
 
 TEST(ValueTest, ParseJsonKeepsIntegersAndFloatsApartAndKeyOrder) {
