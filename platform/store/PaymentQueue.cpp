@@ -41,7 +41,7 @@ struct PaymentQueue::Impl : std::enable_shared_from_this<Impl> {
   mutable std::mutex mutex;
   std::vector<StoredTransaction> transactions;  // guarded by mutex
   std::vector<ObserverEntry> observers;         // guarded by mutex
-  std::vector<ObserverEntry> arriving;          // added, not yet given the queue's transactions
+  std::vector<ObserverEntry> arriving;  // guarded by mutex; added, not yet given the queue's transactions
 
   void load();
   void greet(const TransactionObserver* identity);
@@ -54,7 +54,9 @@ struct PaymentQueue::Impl : std::enable_shared_from_this<Impl> {
   void scheduleApproval(const std::string& identifier, Seconds delay);
 
   PaymentTransaction add(const Payment& payment, TransactionState state);
-  std::optional<StoreReceipt> receiptFor(const std::string& identifier) const;
+  // The transaction with that identifier, or end(); the caller holds the lock.
+  std::vector<StoredTransaction>::iterator find(const std::string& identifier);
+  std::optional<StoreReceipt> receiptFor(const std::string& identifier);
   // Moves a transaction to `state` and saves the queue; gives the changed transaction (nothing
   // when it is gone) and in `saved` whether the file was written.
   std::optional<PaymentTransaction> settle(const std::string& identifier, TransactionState state,
@@ -192,15 +194,12 @@ void PaymentQueue::Impl::purchase(const std::string& identifier) {
 }
 
 // The receipt of an open transaction; nothing when the transaction is gone or already settled.
-std::optional<StoreReceipt> PaymentQueue::Impl::receiptFor(const std::string& identifier) const {
+std::optional<StoreReceipt> PaymentQueue::Impl::receiptFor(const std::string& identifier) {
   std::lock_guard lock(mutex);
-  for (const StoredTransaction& stored : transactions) {
-    const PaymentTransaction& t = stored.transaction;
-    if (t.transactionIdentifier != identifier || !isOpen(t.transactionState)) continue;
-    return StoreReceipt{t.payment.productIdentifier, identifier, std::llround(clock().now() * 1000.0),
-                        receiptBundleIdentifier()};
-  }
-  return std::nullopt;
+  auto it = find(identifier);
+  if (it == transactions.end() || !isOpen(it->transaction.transactionState)) return std::nullopt;
+  return StoreReceipt{it->transaction.payment.productIdentifier, identifier,
+                      std::llround(clock().now() * 1000.0), receiptBundleIdentifier()};
 }
 
 void PaymentQueue::Impl::fail(const std::string& identifier, StoreError error) {
@@ -238,9 +237,7 @@ void PaymentQueue::Impl::finish(const std::string& identifier) {
   std::vector<StoredTransaction> remaining;
   {
     std::lock_guard lock(mutex);
-    auto it = std::find_if(transactions.begin(), transactions.end(), [&](const StoredTransaction& s) {
-      return s.transaction.transactionIdentifier == identifier;
-    });
+    auto it = find(identifier);
     if (it == transactions.end()) return;
     if (isOpen(it->transaction.transactionState)) {
       log("Store: transaction " + identifier + " is still in progress and cannot be finished");
@@ -265,6 +262,12 @@ PaymentTransaction PaymentQueue::Impl::add(const Payment& payment, TransactionSt
   return stored.transaction;
 }
 
+std::vector<StoredTransaction>::iterator PaymentQueue::Impl::find(const std::string& identifier) {
+  return std::find_if(transactions.begin(), transactions.end(), [&](const StoredTransaction& s) {
+    return s.transaction.transactionIdentifier == identifier;
+  });
+}
+
 std::optional<PaymentTransaction> PaymentQueue::Impl::settle(const std::string& identifier,
                                                              TransactionState state,
                                                              std::optional<StoreError> error,
@@ -273,9 +276,7 @@ std::optional<PaymentTransaction> PaymentQueue::Impl::settle(const std::string& 
   std::vector<StoredTransaction> all;
   {
     std::lock_guard lock(mutex);
-    auto it = std::find_if(transactions.begin(), transactions.end(), [&](const StoredTransaction& s) {
-      return s.transaction.transactionIdentifier == identifier;
-    });
+    auto it = find(identifier);
     if (it == transactions.end()) return std::nullopt;
     it->transaction.transactionState = state;
     it->transaction.error = std::move(error);
