@@ -180,10 +180,13 @@ std::uint64_t ShareVale::loginStyle() const {
   return static_cast<std::uint64_t>(getUserDefaults().integerForKey(kLoginStyleKey));
 }
 
-void ShareVale::setLoginStyle(std::uint64_t v) {
-  getUserDefaults().setInteger(kLoginStyleKey, static_cast<std::int64_t>(v));
-  getUserDefaults().synchronize();
+void ShareVale::setDefaultsInteger(const std::string& key, std::int64_t v) const {
+  platform::UserDefaults& defaults = getUserDefaults();
+  defaults.setInteger(key, v);
+  defaults.synchronize();
 }
+
+void ShareVale::setLoginStyle(std::uint64_t v) { setDefaultsInteger(kLoginStyleKey, static_cast<std::int64_t>(v)); }
 
 ShareVale::Text ShareVale::userName() const { return defaultsText(kUserNameKey); }
 void ShareVale::setUserName(const Text& v) { setDefaultsValue(kUserNameKey, toValue(v)); }
@@ -202,20 +205,9 @@ std::int64_t ShareVale::suHomeCount() const { return getUserDefaults().integerFo
 std::int64_t ShareVale::suGiftCount() const { return getUserDefaults().integerForKey(kSuGiftCountKey); }
 std::int64_t ShareVale::suCouponCount() const { return getUserDefaults().integerForKey(kSuCouponCountKey); }
 
-void ShareVale::setSuHomeCount(std::int64_t v) {
-  getUserDefaults().setInteger(kSuHomeCountKey, v);
-  getUserDefaults().synchronize();
-}
-
-void ShareVale::setSuGiftCount(std::int64_t v) {
-  getUserDefaults().setInteger(kSuGiftCountKey, v);
-  getUserDefaults().synchronize();
-}
-
-void ShareVale::setSuCouponCount(std::int64_t v) {
-  getUserDefaults().setInteger(kSuCouponCountKey, v);
-  getUserDefaults().synchronize();
-}
+void ShareVale::setSuHomeCount(std::int64_t v) { setDefaultsInteger(kSuHomeCountKey, v); }
+void ShareVale::setSuGiftCount(std::int64_t v) { setDefaultsInteger(kSuGiftCountKey, v); }
+void ShareVale::setSuCouponCount(std::int64_t v) { setDefaultsInteger(kSuCouponCountKey, v); }
 
 bool ShareVale::isNotAutoLogin() const { return getUserDefaults().boolForKey(kIsNotAutoLoginKey); }
 

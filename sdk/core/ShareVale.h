@@ -126,6 +126,7 @@ class ShareVale {
   Text resolveChannel() const;
   Text defaultsText(const std::string& key) const;
   void setDefaultsValue(const std::string& key, const std::optional<platform::Value>& v) const;
+  void setDefaultsInteger(const std::string& key, std::int64_t v) const;
   std::optional<platform::Value> secureValue(const std::string& key);
   void setSecureValue(const std::string& key, const std::optional<platform::Value>& v);
 

@@ -1,6 +1,9 @@
-// Masking, styled texts, money and copying with a notice.
+// Masking, styled texts, text height, money and copying with a notice.
+#include <cmath>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/SystemToast.h"
 #include "sdk/core/Decimal.h"
@@ -11,6 +14,7 @@ namespace keltar {
 namespace {
 
 constexpr platform::Seconds kCopyNoticeDelay = 0.1;
+constexpr double kDefaultFontSize = 13;
 
 StyledText unstyled(std::string_view text) { return StyledText{std::string(text), {}}; }
 
@@ -50,6 +54,12 @@ StyledText onModifyStr(std::string_view text, std::string_view part, const Style
     styled.runs.push_back({found, partUnits.size(), color});
   }
   return styled;
+}
+
+double getHeightWithText(std::optional<std::string_view> text, double width, double fontSize) {
+  if (!text || text->empty()) return 0;
+  const double size = std::isfinite(fontSize) && fontSize > 0 ? fontSize : kDefaultFontSize;
+  return platform::boundingTextHeight(std::string(*text), std::isfinite(width) && width > 0 ? width : 0, size);
 }
 
 std::optional<std::string> calculateMoney(std::string_view a, std::string_view b, std::string_view way) {

@@ -4,30 +4,14 @@
 #include <iconv.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/foundation/Value.h"
 
 namespace keltar {
 
 namespace {
-
-// The code point at the start of `text` and its length in bytes; an invalid sequence reads as
-// one byte that is no known character.
-std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  const std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() < length) return {0xFFFD, 1};
-  char32_t cp = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0xFFFD, 1};
-  return {cp, length};
-}
 
 bool isSpaceSeparatorOrTab(char32_t c) {
   return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
@@ -36,17 +20,18 @@ bool isSpaceSeparatorOrTab(char32_t c) {
 
 bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
+// Malformed bytes are kept: they are no kind of space.
 template <class IsTrimmed>
 std::string trimmed(std::string_view text, IsTrimmed isTrimmed) {
   std::size_t begin = text.size();
   std::size_t end = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const auto [cp, length] = decodeUtf8(text.substr(at));
-    if (!isTrimmed(cp)) {
-      begin = std::min(begin, at);
-      end = at + length;
+    const std::size_t start = at;
+    const std::optional<char32_t> cp = platform::decodeUtf8(text, at);
+    if (!cp || !isTrimmed(*cp)) {
+      begin = std::min(begin, start);
+      end = at;
     }
-    at += length;
   }
   return begin < end ? std::string(text.substr(begin, end - begin)) : std::string{};
 }
@@ -66,15 +51,11 @@ std::optional<std::string> toGb18030(std::string_view utf8) {
   return out;
 }
 
-bool isKeptByURLEncoding(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
-}
-
 }  // namespace
 
 std::string stringFromBytes(const unsigned char* bytes, long length) {
   std::string hex;
+  if (!bytes) return hex;
   for (long i = 0; i < length; ++i) {
     char pair[3];
     std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
@@ -84,22 +65,20 @@ std::string stringFromBytes(const unsigned char* bytes, long length) {
 }
 
 std::string md5String(std::string_view text) {
-  const std::size_t zero = text.find('\0');
-  const std::string_view hashed = text.empty() ? std::string_view("") : text.substr(0, zero);
+  const std::string_view hashed = text.substr(0, text.find('\0'));
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(hashed.data(), hashed.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
   return stringFromBytes(digest, static_cast<long>(length));
 }
 
-std::string URLEncodedString(std::string_view text) {
-  const auto bytes = toGb18030(text);
-  if (!bytes) return {};
+std::string percentEncoded(std::string_view bytes, std::string_view kept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
-  for (const char ch : *bytes) {
+  for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    if (isKeptByURLEncoding(c)) {
+    const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (alphanumeric || kept.find(ch) != std::string_view::npos) {
       encoded += ch;
     } else {
       encoded += '%';
@@ -108,6 +87,11 @@ std::string URLEncodedString(std::string_view text) {
     }
   }
   return encoded;
+}
+
+std::string URLEncodedString(std::string_view text) {
+  const auto bytes = toGb18030(text);
+  return bytes ? percentEncoded(*bytes, "-._") : std::string{};
 }
 
 std::string trimmedWhitespaceString(std::string_view text) { return trimmed(text, isSpaceSeparatorOrTab); }

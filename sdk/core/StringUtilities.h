@@ -24,12 +24,15 @@ namespace keltar {
 
 // The MD5 digest of the text's bytes up to the first zero byte, as 32 lower-case hex digits.
 std::string md5String(std::string_view text);
-// The first `length` bytes, two lower-case hex digits each; empty for a length of 0 or less.
+// The first `length` bytes, two lower-case hex digits each; empty for a length of 0 or less
+// (or no buffer).
 std::string stringFromBytes(const unsigned char* bytes, long length);
 // The GB 18030 bytes of the text, every byte percent-encoded (upper-case hex) except ASCII
 // letters, digits, "-", "." and "_". A text that is not valid UTF-8 gives the empty text, so
 // nothing unencoded ever reaches a URL.
 std::string URLEncodedString(std::string_view text);
+// Every byte as "%XX" (upper-case hex) except ASCII letters, digits and the characters of `kept`.
+std::string percentEncoded(std::string_view bytes, std::string_view kept);
 
 // --- White space ----------------------------------------------------------------------------
 
@@ -96,6 +99,10 @@ StyledText getPriceAttribute(std::string_view text, std::string_view part, const
 // The text with every non-overlapping occurrence of `part`, scanning from the start, in
 // `color`; unstyled when the text or part is empty.
 StyledText onModifyStr(std::string_view text, std::string_view part, const StyledText::Color& color);
+// The height of the text wrapped at `width` in the system font of `fontSize`, not rounded: 0 for
+// an absent or empty text; a size of 0 or less (or not finite) means 13, a negative (or not
+// finite) width 0.
+double getHeightWithText(std::optional<std::string_view> text, double width, double fontSize);
 
 // --- Money ----------------------------------------------------------------------------------
 

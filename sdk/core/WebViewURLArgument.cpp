@@ -12,23 +12,7 @@ namespace {
 
 // A query value: its UTF-8 bytes with everything but the unreserved characters percent-encoded,
 // so "&", "=" or "#" in a value cannot change the query.
-std::string queryValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      encoded += ch;
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0F];
-    }
-  }
-  return encoded;
-}
+std::string queryValue(std::string_view value) { return percentEncoded(value, "-._~"); }
 
 }  // namespace
 

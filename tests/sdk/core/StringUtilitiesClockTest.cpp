@@ -38,10 +38,17 @@ TEST_F(StringUtilitiesClock, OrderNumberIsMillisecondsThenTheRandomSuffix) {
   EXPECT_TRUE(isNumber(real));
 }
 
+// Whole seconds as printf writes them: an exact half goes to the even neighbour.
 TEST_F(StringUtilitiesClock, TimestampIsWholeSecondsOfTheWallClock) {
   EXPECT_EQ(getNowTimeTimestamp(), "1767225600");
-  platform::RunLoop::main().fastForwardBy(90.6);
-  EXPECT_EQ(getNowTimeTimestamp(), "1767225691");
+  const struct {
+    double step;
+    const char* expected;
+  } steps[] = {{0.5, "1767225600"}, {1.0, "1767225602"}, {89.1, "1767225691"}};
+  for (const auto& s : steps) {
+    platform::RunLoop::main().fastForwardBy(s.step);
+    EXPECT_EQ(getNowTimeTimestamp(), s.expected) << s.step;
+  }
 }
 
 TEST_F(StringUtilitiesClock, DateTextIsWrittenInTheLocalTimeZone) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/render/TextLayout.h"
 #include "sdk/core/StringUtilities.h"
 
 namespace keltar {
@@ -36,6 +39,7 @@ TEST(StringUtilitiesText, StringFromBytesWritesLowerCaseHexPairs) {
   EXPECT_EQ(stringFromBytes(bytes, 2), "000f");
   EXPECT_EQ(stringFromBytes(bytes, 0), "");
   EXPECT_EQ(stringFromBytes(bytes, -3), "");
+  EXPECT_EQ(stringFromBytes(nullptr, 4), "");
 }
 
 TEST(StringUtilitiesText, URLEncodingUsesGb18030Bytes) {
@@ -154,6 +158,22 @@ TEST(StringUtilitiesText, ModifyStrColoursNonOverlappingOccurrences) {
     }
     EXPECT_EQ(runs, c.runs) << c.text << " / " << c.part;
   }
+}
+
+TEST(StringUtilitiesText, TextHeightIsTheWrappedHeightInTheSystemFont) {
+  const std::string text = "这是一段很长的文字，需要在窄的宽度里折成好几行才能放得下。";
+  EXPECT_EQ(getHeightWithText(std::nullopt, 100, 16), 0);
+  EXPECT_EQ(getHeightWithText("", 100, 16), 0);
+  EXPECT_EQ(getHeightWithText(text, 100, 16), platform::boundingTextHeight(text, 100, 16));
+  EXPECT_GT(getHeightWithText(text, 100, 16), 2 * getHeightWithText(text, 0, 16));
+
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const double size13 = getHeightWithText(text, 100, 13);
+  EXPECT_NE(size13, getHeightWithText(text, 100, 16));
+  for (const double size : {0.0, -5.0, nan, inf}) EXPECT_EQ(getHeightWithText(text, 100, size), size13) << size;
+  const double unwrapped = getHeightWithText(text, 0, 16);
+  for (const double width : {-1.0, nan, -inf, inf}) EXPECT_EQ(getHeightWithText(text, width, 16), unwrapped) << width;
 }
 
 }  // namespace
