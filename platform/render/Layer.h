@@ -2,7 +2,8 @@
 // A layer: the drawable node of the tree the renderer draws. Geometry: `bounds` is the layer's own
 // coordinate space, `position` is where its anchor point sits in the superlayer, and `transform`
 // turns it about the anchor point. Keyed animations change what is shown (the presentation),
-// never the model values. Main thread only.
+// never the model values. Layers never animate by themselves: a changed property shows at once,
+// as with implicit animations off. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

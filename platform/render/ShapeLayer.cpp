@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/Drawing.h"
 
@@ -74,6 +76,55 @@ Path& Path::close() {
   return *this;
 }
 
+namespace {
+
+// Strokes the part of the current path between the fractions `from` and `to` of its length.
+void strokePart(cairo_t* cr, double from, double to) {
+  cairo_path_t* flat = cairo_copy_path_flat(cr);
+  std::vector<std::vector<Point>> pieces;
+  Point start, last;
+  for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+    const cairo_path_data_t* d = &flat->data[i];
+    if (d->header.type == CAIRO_PATH_MOVE_TO) {
+      start = last = Point{d[1].point.x, d[1].point.y};
+      pieces.push_back({last});
+    } else if (d->header.type == CAIRO_PATH_LINE_TO && !pieces.empty()) {
+      last = Point{d[1].point.x, d[1].point.y};
+      pieces.back().push_back(last);
+    } else if (d->header.type == CAIRO_PATH_CLOSE_PATH && !pieces.empty()) {
+      pieces.back().push_back(start);
+    }
+  }
+  cairo_path_destroy(flat);
+  double total = 0;
+  for (const auto& piece : pieces) {
+    for (std::size_t k = 1; k < piece.size(); ++k) total += std::hypot(piece[k].x - piece[k - 1].x, piece[k].y - piece[k - 1].y);
+  }
+  double a = std::clamp(from, 0.0, 1.0) * total, b = std::clamp(to, 0.0, 1.0) * total, run = 0;
+  cairo_new_path(cr);
+  for (const auto& piece : pieces) {
+    bool drawing = false;
+    for (std::size_t k = 1; k < piece.size(); ++k) {
+      Point p = piece[k - 1], q = piece[k];
+      double len = std::hypot(q.x - p.x, q.y - p.y);
+      double s0 = std::max(a, run), s1 = std::min(b, run + len);
+      if (len > 0 && s1 > s0) {
+        auto at = [&](double s) { double t = (s - run) / len; return Point{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; };
+        Point u = at(s0), v = at(s1);
+        if (!drawing) cairo_move_to(cr, u.x, u.y);
+        cairo_line_to(cr, v.x, v.y);
+        drawing = true;
+      } else {
+        drawing = false;
+      }
+      run += len;
+    }
+  }
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
 void ShapeLayer::drawContents(cairo_t* cr, const LayerState& state, Seconds time) const {
   Layer::drawContents(cr, state, time);
   if (path_.isEmpty()) return;
@@ -99,7 +150,7 @@ void ShapeLayer::drawContents(cairo_t* cr, const LayerState& state, Seconds time
     cairo_set_line_cap(cr, lineCap == LineCap::round ? CAIRO_LINE_CAP_ROUND
                            : lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
     if (!lineDashPattern.empty()) cairo_set_dash(cr, lineDashPattern.data(), int(lineDashPattern.size()), 0);
-    cairo_stroke_preserve(cr);
+    if (strokeStart <= 0 && strokeEnd >= 1) cairo_stroke_preserve(cr); else strokePart(cr, strokeStart, strokeEnd);
   }
   cairo_new_path(cr);
   cairo_restore(cr);

@@ -1,5 +1,6 @@
 #pragma once
-// A layer that fills and strokes a path in its own coordinates.
+// A layer that fills and strokes a path in its own coordinates; only the part of the path between
+// strokeStart and strokeEnd (fractions of its length) is stroked.
 #include <vector>
 
 #include "platform/render/Layer.h"
@@ -40,6 +41,9 @@ class ShapeLayer : public Layer {
   double lineWidth = 1;
   LineCap lineCap = LineCap::butt;
   std::vector<double> lineDashPattern;
+  // The part of the path that is stroked, as fractions of its length.
+  double strokeStart = 0;
+  double strokeEnd = 1;
 
   void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const override;
 

@@ -97,6 +97,27 @@ TEST(LayerRenderer, ReplicatorDrawsRotatedInstancesAndShapeFills) {
   EXPECT_EQ(image->pixel(4, 4), Color::white(1));
 }
 
+TEST(LayerRenderer, ShapeStrokesOnlyUpToItsStrokeEnd) {
+  keltar::testing::TestEnvironment env;
+  auto root = box({0, 0, 100, 4}, Color::white(1));
+  auto bar = std::make_shared<ShapeLayer>();
+  bar->setFrame({0, 0, 100, 4});
+  bar->setPath(Path().moveTo({0, 2}).lineTo({100, 2}));
+  bar->fillColor = Color::clear();
+  bar->strokeColor = Color::rgb(1, 0, 0);
+  bar->lineWidth = 2;
+  bar->strokeEnd = 0.5;
+  root->addSublayer(bar);
+  auto image = renderLayerTree(*root, {100, 4}, 1, clock().uptime());
+  EXPECT_EQ(image->pixel(25, 2), Color::rgb(1, 0, 0));
+  EXPECT_EQ(image->pixel(75, 2), Color::white(1));
+  bar->strokeStart = 0.6;
+  bar->strokeEnd = 1;
+  image = renderLayerTree(*root, {100, 4}, 1, clock().uptime());
+  EXPECT_EQ(image->pixel(25, 2), Color::white(1));
+  EXPECT_EQ(image->pixel(75, 2), Color::rgb(1, 0, 0));
+}
+
 TEST(LayerRenderer, TextLayerDrawsDarkPixelsAndPngRoundTrips) {
   keltar::testing::TestEnvironment env;
   auto root = box({0, 0, 120, 40}, Color::white(1));
