@@ -1,0 +1,54 @@
+#include "platform/ui/ImageNamed.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/render/GifDecoder.h"
+#include "platform/ui/Screen.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double scaleOfFile(const fs::path& path) {
+  std::string stem = path.stem().string();
+  if (stem.ends_with("@3x")) return 3;
+  if (stem.ends_with("@2x")) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> imageWithContentsOfFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return nullptr;
+  double scale = scaleOfFile(path);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.starts_with("GIF")) {
+    auto gif = decodeGif(bytes, scale);
+    return gif ? gif->frames.front() : nullptr;
+  }
+  return Image::fromPngData(bytes, scale);
+}
+
+std::shared_ptr<Image> imageNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
+  fs::path path(name);
+  if (path.is_relative()) path = Bundle::main()->bundlePath() / path;
+  if (path.has_extension() && path.extension() != ".png") return imageWithContentsOfFile(path);
+  fs::path base = path.extension() == ".png" ? path.parent_path() / path.stem() : path;
+  int preferred = int(std::lround(Screen::main().scale()));
+  std::vector<std::string> suffixes{"@" + std::to_string(preferred) + "x", "", "@2x", "@3x", "@1x"};
+  for (const auto& suffix : suffixes) {
+    if (auto image = imageWithContentsOfFile(base.string() + suffix + ".png")) return image;
+  }
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/ui/ImageNamed.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace platform {
+namespace {
+
+TEST(ImageNamed, FindsTheScreensScaleVariantInTheBundleAndSizesImageViews) {
+  keltar::testing::TestEnvironment env;
+  auto dir = env.bundleDir() / "icons";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(Image::filled({50, 50}, Color::rgb(1, 0, 0))->writePng(dir / "back@2x.png"));
+  ASSERT_TRUE(Image::filled({30, 30}, Color::rgb(0, 0, 1))->writePng(dir / "back.png"));
+  auto image = imageNamed("icons/back");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->scale(), 2);
+  EXPECT_EQ(image->size(), (Size{25, 25}));
+  EXPECT_EQ(imageNamed("icons/back.png")->size(), (Size{25, 25}));
+  Screen::main().setScale(1);
+  EXPECT_EQ(imageNamed((dir / "back").string())->size(), (Size{30, 30}));
+  EXPECT_FALSE(imageNamed("icons/missing"));
+  EXPECT_FALSE(imageNamed(""));
+  auto view = std::make_shared<ImageView>(imageNamed("icons/back@2x"));
+  EXPECT_EQ(view->frame(), (Rect{0, 0, 25, 25}));
+  EXPECT_FALSE(view->isUserInteractionEnabled());
+}
+
+}  // namespace
+}  // namespace platform
