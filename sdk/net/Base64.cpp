@@ -27,22 +27,23 @@ void appendGroup(std::string& out, std::uint32_t group, int characters) {
   }
 }
 
-// Decodes one group of four characters; `last` allows padding in it.
-bool decodeGroup(const char* in, bool last, std::string& out) {
+// Decodes one group of four characters into `out`; `last` allows padding in it. Gives the number
+// of bytes written, 0 for a malformed group.
+int decodeGroup(const char* in, bool last, char* out) {
   std::int8_t v[4];
   for (int i = 0; i < 4; ++i) v[i] = kDecode[static_cast<unsigned char>(in[i])];
   int data = 4;
   if (v[3] == kPad) data = v[2] == kPad ? 2 : 3;
-  if (data < 4 && !last) return false;
+  if (data < 4 && !last) return 0;
   for (int i = 0; i < data; ++i) {
-    if (v[i] < 0) return false;
+    if (v[i] < 0) return 0;
   }
   const std::uint32_t group = (std::uint32_t(v[0]) << 18) | (std::uint32_t(v[1]) << 12) |
                               (std::uint32_t(data > 2 ? v[2] : 0) << 6) | std::uint32_t(data > 3 ? v[3] : 0);
-  out.push_back(static_cast<char>(group >> 16));
-  if (data > 2) out.push_back(static_cast<char>((group >> 8) & 0xFF));
-  if (data > 3) out.push_back(static_cast<char>(group & 0xFF));
-  return true;
+  out[0] = static_cast<char>(group >> 16);
+  out[1] = static_cast<char>((group >> 8) & 0xFF);
+  out[2] = static_cast<char>(group & 0xFF);
+  return data - 1;
 }
 
 std::string withoutLineBreaks(std::string_view text) {
@@ -79,11 +80,14 @@ std::optional<std::string> Base64::decode(std::string_view text, bool skipLineBr
     text = kept;
   }
   if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
+  std::string out(text.size() / 4 * 3, '\0');
+  std::size_t written = 0;
   for (std::size_t i = 0; i < text.size(); i += 4) {
-    if (!decodeGroup(text.data() + i, i + 4 == text.size(), out)) return std::nullopt;
+    const int bytes = decodeGroup(text.data() + i, i + 4 == text.size(), out.data() + written);
+    if (bytes == 0) return std::nullopt;
+    written += static_cast<std::size_t>(bytes);
   }
+  out.resize(written);
   return out;
 }
 

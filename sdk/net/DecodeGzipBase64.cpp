@@ -44,11 +44,11 @@ std::optional<std::string_view> inflated(const Bytes& body) {
   return GzipCodec::decompress(body, buffer);
 }
 
+// Frames are ASCII; only a text with other bytes needs the full check.
 bool isUtf8(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return platform::isValidUtf8(text);
-  }
-  return true;
+  unsigned char high = 0;
+  for (char c : text) high |= static_cast<unsigned char>(c);
+  return high < 0x80 || platform::isValidUtf8(text);
 }
 
 // Reply and request bodies share every layer but the line breaks of the Base64 text.

@@ -105,7 +105,9 @@ std::optional<std::string_view> GzipCodec::decompress(std::string_view input, st
     const std::size_t room = std::min<std::size_t>(buffer.size() - produced, UINT_MAX);
     stream->next_out = reinterpret_cast<Bytef*>(buffer.data() + produced);
     stream->avail_out = static_cast<uInt>(room);
-    const int status = inflate(stream, Z_NO_FLUSH);
+    // Z_FINISH spares the sliding window when the output fits; when it does not, inflate asks
+    // for room (Z_BUF_ERROR) and continues after the buffer grows.
+    const int status = inflate(stream, Z_FINISH);
     produced += room - stream->avail_out;
     if (status == Z_STREAM_END) {
       if (produced > maxDecompressedSize) return std::nullopt;

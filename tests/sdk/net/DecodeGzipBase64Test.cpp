@@ -168,6 +168,7 @@ TEST(DecodeGzipBase64Test, PartsAreReadAsSignedIntegersModulo65536) {
     bool decodes;
   } cases[] = {
       {"leading white space", rebuilt("x", [](int n) { return " \t" + std::to_string(n); }, "y"), true},
+      {"leading zeros", rebuilt("x", [](int n) { return "00" + std::to_string(n); }, "y"), true},
       {"a plus sign", rebuilt("x", [](int n) { return "+" + std::to_string(n); }, "y"), true},
       {"trailing text", rebuilt("x", [](int n) { return std::to_string(n) + "abc"; }, "y"), true},
       {"negative equivalents", rebuilt("x", [](int n) { return std::to_string(n - 65536); }, "y"), true},
