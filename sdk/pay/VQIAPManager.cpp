@@ -1,0 +1,200 @@
+#include "sdk/pay/VQIAPManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/AppReceipt.h"
+#include "platform/store/Payment.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/net/Base64.h"
+#include "sdk/net/EndpointTable.h"
+#include "sdk/net/HBXNetSignTool.h"
+#include "sdk/net/RequestFields.h"
+
+namespace keltar {
+
+using platform::PaymentTransaction;
+using platform::TransactionState;
+
+namespace {
+
+const char* messageOf(int type) {
+  switch (type) {
+    case 1: return "购买成功";
+    case 0: return "订单校验成功";
+    case -1: return "购买失败";
+    case -2: return "用户取消购买";
+    case -3: return "订单校验失败";
+    case -4: return "不允许程序内付费";
+    case -5: return "没有该商品id";
+    default: return "";
+  }
+}
+
+std::optional<platform::Value> valueOf(const VQIAPManager::Text& text) {
+  if (!text) return std::nullopt;
+  return platform::Value(*text);
+}
+
+}  // namespace
+
+VQIAPManager& VQIAPManager::shareIAPManager() {
+  std::shared_ptr<VQIAPManager> manager = platform::processSharedInstance<VQIAPManager>();
+  std::call_once(manager->observing_, [&] { manager->queue_.addTransactionObserver(manager); });
+  return *manager;
+}
+
+// The store is reached here, before this singleton is registered, so that a reset ends this
+// manager before the store it observes.
+VQIAPManager::VQIAPManager() : queue_(platform::PaymentQueue::defaultQueue()) {}
+
+VQIAPManager::~VQIAPManager() { queue_.removeTransactionObserver(this); }
+
+VQIAPManager::Text VQIAPManager::orderId() const {
+  std::lock_guard lock(mutex_);
+  return orderId_;
+}
+
+void VQIAPManager::setOrderId(const Text& orderId) {
+  std::lock_guard lock(mutex_);
+  orderId_ = orderId;
+}
+
+void VQIAPManager::startPurchaseWithID(const Text& productId, CompletionHandle completeHandle) {
+  if (!productId) return;
+  {
+    std::lock_guard lock(mutex_);
+    _iAPCompletionHandle = std::move(completeHandle);
+  }
+  if (!platform::PaymentQueue::canMakePayments()) {
+    handleActionWithType(-4);
+    return;
+  }
+  std::shared_ptr<platform::ProductsRequest> request = platform::ProductsRequest::create({*productId});
+  request->setDelegate(weak_from_this());
+  {
+    std::lock_guard lock(mutex_);
+    _currentPurchasedID = productId;
+    request_ = request;
+    requestAnswered_ = false;
+  }
+  request->start();
+}
+
+void VQIAPManager::handleActionWithType(int type) {
+  CompletionHandle handle;
+  {
+    std::lock_guard lock(mutex_);
+    handle = _iAPCompletionHandle;
+  }
+  if (handle) handle(type, messageOf(type));
+}
+
+bool VQIAPManager::endRequest(const platform::ProductsRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (request_.get() != &request) return false;
+  request_.reset();
+  return !std::exchange(requestAnswered_, false);
+}
+
+void VQIAPManager::didReceiveResponse(platform::ProductsRequest& request,
+                                      const platform::ProductsResponse& response) {
+  std::optional<platform::Product> product;
+  {
+    std::lock_guard lock(mutex_);
+    if (request_.get() != &request) return;
+    requestAnswered_ = true;
+    auto match = std::find_if(response.products.begin(), response.products.end(),
+                              [&](const platform::Product& p) { return p.productIdentifier == _currentPurchasedID; });
+    if (match != response.products.end()) {
+      product = *match;
+      _iapMoney = match->price;
+    }
+  }
+  // A list without the product asked for is as good as an empty one.
+  if (!product) {
+    handleActionWithType(-5);
+    return;
+  }
+  platform::log("_iapMoney = " + product->price);
+  queue_.addPayment(platform::Payment::paymentWithProduct(*product));
+}
+
+// A product request that fails, or ends without a product list, ends the purchase: otherwise it
+// would run for ever and the caller would refuse every later purchase.
+void VQIAPManager::didFailWithError(platform::ProductsRequest& request, const platform::StoreError&) {
+  if (endRequest(request)) handleActionWithType(-1);
+}
+
+void VQIAPManager::requestDidFinish(platform::ProductsRequest& request) {
+  if (endRequest(request)) handleActionWithType(-1);
+}
+
+void VQIAPManager::updatedTransactions(platform::PaymentQueue& queue,
+                                       const std::vector<PaymentTransaction>& transactions) {
+  for (const PaymentTransaction& transaction : transactions) {
+    switch (transaction.transactionState) {
+      case TransactionState::purchased: verifyPurchaseWithPaymentTransaction(queue, transaction); break;
+      case TransactionState::failed: failedTransaction(queue, transaction); break;
+      case TransactionState::restored: queue.finishTransaction(transaction); break;
+      case TransactionState::purchasing:
+      case TransactionState::deferred: break;
+    }
+  }
+}
+
+void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const PaymentTransaction& transaction) {
+  const bool cancelled = transaction.error && transaction.error->code == platform::StoreError::paymentCancelled;
+  handleActionWithType(cancelled ? -2 : -1);
+  queue.finishTransaction(transaction);
+}
+
+// Files the receipt as a pending order before the transaction is finished, so that a
+// verification that never gets an answer is retried at the next launch.
+void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
+                                                        const PaymentTransaction& transaction) {
+  std::optional<std::string> receipt = platform::readFile(platform::appStoreReceiptPath().string());
+  if (!receipt) {
+    handleActionWithType(-3);
+    return;
+  }
+  Text orderId;
+  Text iapMoney;
+  {
+    std::lock_guard lock(mutex_);
+    orderId = orderId_;
+    iapMoney = _iapMoney;
+  }
+  ShareVale::sharedInstance().saveUserIapOrderId(orderId, receipt, iapMoney);
+  postReceipt(orderId, *receipt, iapMoney);
+  queue.finishTransaction(transaction);
+}
+
+// The answer removes the pending order that was posted with this receipt, whatever order is
+// running by the time it arrives.
+void VQIAPManager::postReceipt(const Text& orderId, const std::string& receipt, const Text& iapMoney) {
+  platform::Value params = platform::Value::object();
+  setObjectForField(params, valueOf(orderId), "orderid");
+  params["apple_receipt"] = Base64::encode(receipt, Base64::Lines::unbroken);
+  setObjectForField(params, valueOf(iapMoney), "iapMoney");
+  std::weak_ptr<VQIAPManager> weak = weak_from_this();
+  HBXNetSignTool::sharedTool().PostWithURLString(
+      std::string(EndpointTable::payResult), params,
+      [weak, orderId](std::optional<platform::Value> reply) {
+        std::shared_ptr<VQIAPManager> self = weak.lock();
+        if (!self) return;
+        if (reply && platform::intValue(platform::member(*reply, "z")) == 1) {
+          ShareVale::sharedInstance().delIapOrderId(orderId);
+          self->handleActionWithType(1);
+        } else {
+          self->handleActionWithType(-3);
+        }
+      },
+      [weak](const platform::HttpError&) {
+        if (std::shared_ptr<VQIAPManager> self = weak.lock()) self->handleActionWithType(-3);
+      });
+}
+
+}  // namespace keltar

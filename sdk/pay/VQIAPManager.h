@@ -1,0 +1,89 @@
+#pragma once
+// Drives the store for one product purchase at a time and turns every outcome into one result
+// code with a fixed message for the handler of the running purchase:
+//
+//    1 "购买成功"          the server accepted the receipt
+//    0 "订单校验成功"      (not raised)
+//   -1 "购买失败"          the payment or the product request failed
+//   -2 "用户取消购买"      the player cancelled the payment sheet
+//   -3 "订单校验失败"      no receipt, the server refused it, or the verification got no answer
+//   -4 "不允许程序内付费"  the device does not allow payments
+//   -5 "没有该商品id"      the store does not sell the product
+//
+// A purchased transaction is verified with the platform server ("Appstore/result"): its receipt
+// is filed as a pending order (ShareVale) before the transaction is finished, and the pending
+// order is removed once the server has accepted that receipt, so a verification without answer
+// is retried at the next launch.
+//
+// Used from the main thread; the store calls back on its own thread, and the handler runs on the
+// thread of the callback that produced the result. The running purchase's state is guarded by a
+// lock; the handler is never called while it is held.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/ProcessSingleton.h"
+#include "platform/store/PaymentQueue.h"
+#include "platform/store/ProductsRequest.h"
+
+namespace keltar {
+
+class VQIAPManager : public platform::TransactionObserver,
+                     public platform::ProductsRequestDelegate,
+                     public std::enable_shared_from_this<VQIAPManager> {
+ public:
+  using Text = std::optional<std::string>;
+  using CompletionHandle = std::function<void(int code, const std::string& message)>;
+
+  // The one manager; its first use registers it as an observer of the default payment queue.
+  static VQIAPManager& shareIAPManager();
+
+  // The server order number of the running purchase, set before each start.
+  Text orderId() const;
+  void setOrderId(const Text& orderId);
+
+  // Starts buying the product; nothing happens for an absent identifier. The handler replaces any
+  // earlier one and receives the purchase's result.
+  void startPurchaseWithID(const Text& productId, CompletionHandle completeHandle);
+
+  // Store callbacks (on the store's thread).
+  void didReceiveResponse(platform::ProductsRequest& request, const platform::ProductsResponse& response) override;
+  void didFailWithError(platform::ProductsRequest& request, const platform::StoreError& error) override;
+  void requestDidFinish(platform::ProductsRequest& request) override;
+  void updatedTransactions(platform::PaymentQueue& queue,
+                           const std::vector<platform::PaymentTransaction>& transactions) override;
+
+  ~VQIAPManager() override;
+  VQIAPManager(const VQIAPManager&) = delete;
+  VQIAPManager& operator=(const VQIAPManager&) = delete;
+
+ private:
+  friend struct platform::SingletonAccess;
+  VQIAPManager();
+
+  // Calls the stored handler with the code and its message; nothing without a handler.
+  void handleActionWithType(int type);
+  void verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
+                                            const platform::PaymentTransaction& transaction);
+  void failedTransaction(platform::PaymentQueue& queue, const platform::PaymentTransaction& transaction);
+  void postReceipt(const Text& orderId, const std::string& receipt, const Text& iapMoney);
+  // Ends the running product request; true when it was `request` and gave no product list.
+  // Answers of an earlier purchase's request are ignored.
+  bool endRequest(const platform::ProductsRequest& request);
+
+  platform::PaymentQueue& queue_;
+  std::once_flag observing_;
+
+  mutable std::mutex mutex_;  // guards the fields below
+  Text _currentPurchasedID;
+  CompletionHandle _iAPCompletionHandle;
+  Text _iapMoney;
+  Text orderId_;
+  std::shared_ptr<platform::ProductsRequest> request_;
+  bool requestAnswered_ = false;
+};
+
+}  // namespace keltar
