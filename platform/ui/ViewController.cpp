@@ -7,6 +7,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
@@ -50,6 +51,23 @@ std::string ViewController::className() const {
   std::free(demangled);
   auto colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void ViewController::setTitle(const std::string& title) {
+  title_ = title;
+  navigationItem()->setTitle(title);
+}
+
+std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+  if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>();
+  return navigationItem_;
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+  for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;
+  }
+  return nullptr;
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
@@ -116,6 +134,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
   auto keep = sharedController();
   auto presenter = presented_ ? keep : presenting_.lock();
+  for (auto p = parent_.lock(); !presenter && p; p = p->parent_.lock()) presenter = p->presenting_.lock();
   if (!presenter || !presenter->presented_) {
     if (completion) RunLoop::main().post(std::move(completion));
     return;

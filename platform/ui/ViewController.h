@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 
 namespace platform {
 
 enum class ModalPresentationStyle { fullScreen, overFullScreen };
+
+class NavigationController;
 
 class ViewController : public Responder {
  public:
@@ -37,7 +40,13 @@ class ViewController : public Responder {
   bool isOnScreen() const { return appeared_; }
 
   const std::string& title() const { return title_; }
-  virtual void setTitle(const std::string& title) { title_ = title; }
+  // Also the navigation item's title.
+  virtual void setTitle(const std::string& title);
+  std::shared_ptr<NavigationItem> navigationItem();
+  // The nearest navigation controller among the parents.
+  std::shared_ptr<NavigationController> navigationController() const;
+  bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
+  void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
   virtual bool shouldAutorotate() const { return true; }
   // The class name without namespaces (snapshots and logs name screens by it).
   std::string className() const;
@@ -62,7 +71,8 @@ class ViewController : public Responder {
   // animated); the completion runs when it is in place. Refused (logged) while another
   // controller is presented here or when this controller's view is in no window.
   void present(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion = {});
-  // Dismisses what this controller presents, or this controller when it is presented.
+  // Dismisses what this controller presents, or this controller (or the parent that is
+  // presented, for a screen in a presented navigation stack).
   void dismiss(bool animated, std::function<void()> completion = {});
 
   std::shared_ptr<Responder> nextResponder() const override;
@@ -73,6 +83,8 @@ class ViewController : public Responder {
  private:
   std::shared_ptr<View> view_;
   std::string title_;
+  std::shared_ptr<NavigationItem> navigationItem_;
+  bool hidesBottomBar_ = false;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;

@@ -1,0 +1,94 @@
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/EventGenerator.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace platform {
+namespace {
+
+class Page : public ViewController {
+ public:
+  explicit Page(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  void viewDidAppear(bool) override { log_->push_back(name_ + " appeared"); }
+  void viewDidDisappear(bool) override { log_->push_back(name_ + " disappeared"); }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+struct Stack {
+  keltar::testing::TestEnvironment env;
+  std::vector<std::string> log;
+  std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
+  std::shared_ptr<Page> root = std::make_shared<Page>(&log, "root");
+  std::shared_ptr<NavigationController> nav = NavigationController::withRoot(root);
+  Stack() {
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+  }
+};
+
+TEST(NavigationController, PushShowsABackButtonThatPopsWithASlide) {
+  Stack s;
+  EXPECT_EQ(s.root->navigationController(), s.nav);
+  EXPECT_EQ(s.nav->navigationBar()->backButton(), nullptr);  // the root has no back button
+  auto gifts = std::make_shared<Page>(&s.log, "gifts");
+  gifts->setTitle("礼包");
+  s.nav->pushViewController(gifts, true);
+  EXPECT_EQ(s.nav->topViewController(), gifts);
+  EXPECT_EQ(s.nav->navigationBar()->titleLabel()->text(), "礼包");
+  EXPECT_TRUE(s.nav->isTransitioning());
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"root appeared", "gifts appeared", "root disappeared"}));
+  EXPECT_EQ(gifts->view()->frame().origin.y, NavigationBar::kHeight);
+  auto back = s.nav->navigationBar()->backButton();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(tap(*back), back);
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  EXPECT_EQ(s.nav->viewControllers().size(), 1u);
+  EXPECT_EQ(gifts->navigationController(), nullptr);
+  EXPECT_EQ(s.log.back(), "gifts disappeared");
+  EXPECT_EQ(s.nav->popViewController(true), nullptr);  // the root stays
+}
+
+TEST(NavigationController, ItemsAndTheBarFollowTheTopScreen) {
+  Stack s;
+  auto titleView = std::make_shared<Label>(Rect{0, 0, 95, 30});
+  s.root->navigationItem()->setTitleView(titleView);
+  EXPECT_EQ(titleView->superview(), s.nav->navigationBar());
+  int taps = 0;
+  s.root->navigationItem()->setRightBarButtonItem(std::make_shared<BarButtonItem>("更多", [&](Control&) { ++taps; }));
+  s.nav->view()->layoutIfNeeded();
+  auto more = s.root->navigationItem()->rightBarButtonItem()->view();
+  tap(*more);
+  EXPECT_EQ(taps, 1);
+  EXPECT_NEAR(titleView->center().x, Screen::main().bounds().size.width / 2, 1e-9);
+  s.nav->setNavigationBarHidden(true);
+  s.nav->view()->layoutIfNeeded();
+  EXPECT_TRUE(s.nav->navigationBar()->isHidden());
+  EXPECT_EQ(s.root->view()->frame(), Screen::main().bounds());
+}
+
+TEST(NavigationController, AScreenInAPresentedStackDismissesTheStack) {
+  Stack s;
+  auto center = std::make_shared<Page>(&s.log, "center");
+  auto presented = NavigationController::withRoot(center);
+  s.nav->present(presented, true);
+  RunLoop::main().fastForwardBy(0.3);
+  bool done = false;
+  center->dismiss(true, [&] { done = true; });
+  RunLoop::main().fastForwardBy(0.3);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(s.nav->presentedViewController(), nullptr);
+  EXPECT_EQ(s.log.back(), "center disappeared");
+}
+
+}  // namespace
+}  // namespace platform
