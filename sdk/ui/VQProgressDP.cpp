@@ -38,7 +38,8 @@ void VQProgressDP::initLoadView() {
   ring->setFrame(bounds());
   ring->instanceCount = kDotCount;
   ring->instanceTransform = platform::Transform::rotation(kDotStep);
-  ring->instanceDelay = static_cast<float>(kPulse / kDotCount);
+  // The pulse's length in single precision, shared out over the dots.
+  ring->instanceDelay = static_cast<double>(static_cast<float>(kPulse)) / kDotCount;
   ring->addSublayer(dot);
   layer()->addSublayer(ring);
   dotLayer_ = dot;
