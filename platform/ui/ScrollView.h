@@ -1,0 +1,82 @@
+#pragma once
+// A scroll view: shows the part of its content that its bounds origin (the content offset) points
+// at. A finger dragging on it (or on a subview that passes its touches on, like a label) scrolls
+// it once it has moved 10 points; with paging, lifting the finger slides to the page the drag
+// went towards (a quarter page is enough), over 0.3 s, then the delegate hears it has ended
+// decelerating. Controls inside keep their own touches.
+#include <memory>
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+ public:
+  virtual ~ScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(ScrollView&) {}
+  virtual void scrollViewWillBeginDragging(ScrollView&) {}
+  virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) { (void)willDecelerate; }
+  virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+  virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+};
+
+class ScrollView : public View {
+ public:
+  static constexpr Seconds kPageSlideDuration = 0.3;
+  static constexpr Seconds kScrollAnimationDuration = 0.3;
+  static constexpr double kDragThreshold = 10;
+
+  explicit ScrollView(const Rect& frame = {});
+
+  Size contentSize() const { return contentSize_; }
+  void setContentSize(Size size) { contentSize_ = size; }
+  Point contentOffset() const { return bounds().origin; }
+  void setContentOffset(Point offset, bool animated = false);
+  EdgeInsets contentInset() const { return inset_; }
+  void setContentInset(const EdgeInsets& inset) { inset_ = inset; }
+  bool isPagingEnabled() const { return paging_; }
+  void setPagingEnabled(bool paging) { paging_ = paging; }
+  bool bounces() const { return bounces_; }
+  void setBounces(bool bounces) { bounces_ = bounces; }
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+  bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+  bool showsVerticalScrollIndicator() const { return showsVertical_; }
+  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  bool isDragging() const { return dragging_; }
+  std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<ScrollViewDelegate>& delegate) { delegate_ = delegate; }
+
+  // The offsets the content can take.
+  Point minimumOffset() const;
+  Point maximumOffset() const;
+
+  void touchesBegan(const Touches& touches, const Event& event) override;
+  void touchesMoved(const Touches& touches, const Event& event) override;
+  void touchesEnded(const Touches& touches, const Event& event) override;
+  void touchesCancelled(const Touches& touches, const Event& event) override;
+
+ private:
+  Point clamp(Point offset) const;
+  Point pageTarget(Point start, Point moved) const;
+  void moveTo(Point offset);
+  void endDrag();
+
+  Size contentSize_;
+  EdgeInsets inset_;
+  bool paging_ = false;
+  bool bounces_ = true;
+  bool scrollEnabled_ = true;
+  bool showsHorizontal_ = true;
+  bool showsVertical_ = true;
+  bool tracking_ = false;
+  bool dragging_ = false;
+  Point touchStart_;
+  Point offsetStart_;
+  std::weak_ptr<ScrollViewDelegate> delegate_;
+};
+
+}  // namespace platform
