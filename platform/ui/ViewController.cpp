@@ -38,6 +38,10 @@ void ViewController::setView(const std::shared_ptr<View>& view) {
 }
 
 void ViewController::loadView() {
+  if (layoutView_) {
+    setView(std::move(layoutView_));
+    return;
+  }
   auto root = std::make_shared<View>(Screen::main().bounds());
   root->setBackgroundColor(Color::clear());
   setView(root);

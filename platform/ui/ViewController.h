@@ -30,8 +30,11 @@ class ViewController : public Responder {
   std::shared_ptr<View> view();
   bool isViewLoaded() const { return view_ != nullptr; }
   void setView(const std::shared_ptr<View>& view);
-  // Makes the root view; the base makes a plain view of the main screen's bounds.
+  // Makes the root view; the base takes the view a layout file gave, or makes a plain view of the
+  // main screen's bounds.
   virtual void loadView();
+  // The root view a layout file describes, used when the view loads.
+  void setViewFromLayout(std::shared_ptr<View> view) { layoutView_ = std::move(view); }
   virtual void viewDidLoad() {}
   virtual void viewWillAppear(bool animated) { (void)animated; }
   virtual void viewDidAppear(bool animated) { (void)animated; }
@@ -82,6 +85,7 @@ class ViewController : public Responder {
 
  private:
   std::shared_ptr<View> view_;
+  std::shared_ptr<View> layoutView_;
   std::string title_;
   std::shared_ptr<NavigationItem> navigationItem_;
   bool hidesBottomBar_ = false;
