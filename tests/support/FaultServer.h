@@ -2,8 +2,8 @@
 // A server that answers every request badly, for the SDK's failure paths: on 127.0.0.1 and an
 // ephemeral port, on its own thread. Header-only (the tests that use it link cpp-httplib).
 //
-// Declare it before the test's TestEnvironment, so that the HTTP session's kept-alive connections
-// are closed before the server stops.
+// Every connection closes after its reply, so nothing keeps the server waiting when it stops,
+// whichever ends first, the server or the test's environment.
 #include <httplib.h>
 
 #include <chrono>
@@ -26,6 +26,7 @@ class FaultServer {
  public:
   explicit FaultServer(Fault fault = Fault::undecodableBody) : fault_(fault) {
     server_.set_tcp_nodelay(true);
+    server_.set_keep_alive_max_count(1);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
       answer(request, response);
     };

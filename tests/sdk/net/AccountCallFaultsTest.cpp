@@ -178,7 +178,7 @@ class AccountCallFaultsTest : public ::testing::Test {
     }
   }
 
-  FaultServer server;  // before the environment, which ends first
+  FaultServer server;
   TestEnvironment env;
 };
 
