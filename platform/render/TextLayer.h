@@ -13,6 +13,7 @@ class TextLayer : public Layer {
   TextStyle style;
   Color color = Color::black();
   EdgeInsets insets;
+  bool centredVertically = true;  // else drawn from the top
 
   void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const override;
 };

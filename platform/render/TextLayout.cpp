@@ -68,7 +68,8 @@ Size measureText(const std::string& text, const TextStyle& style, double maxWidt
   return size;
 }
 
-void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color) {
+void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color,
+              bool centredVertically) {
   if (text.empty() || box.isEmpty()) return;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   detail::configureContext(pango_layout_get_context(layout));
@@ -85,7 +86,7 @@ void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, cons
   cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
   cairo_clip(cr);
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-  cairo_move_to(cr, x, box.origin.y + (box.size.height - size.height) / 2);
+  cairo_move_to(cr, x, box.origin.y + (centredVertically ? (box.size.height - size.height) / 2 : 0));
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
   g_object_unref(layout);

@@ -27,8 +27,9 @@ struct TextStyle {
 Size measureText(const std::string& text, const TextStyle& style, double maxWidth);
 
 // Draws the text into `box` (wrapped at its width when the style allows several lines, truncated
-// as the style says), centred vertically, clipped to the box.
-void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color);
+// as the style says), centred vertically or from the top, clipped to the box.
+void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color,
+              bool centredVertically = true);
 
 // The bounding height of the text wrapped at `width` in the system font of `fontSize`.
 double boundingTextHeight(const std::string& text, double width, double fontSize);

@@ -4,7 +4,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/ProcessSingleton.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -44,7 +44,7 @@ void Application::makeKey(const std::shared_ptr<Window>& window) {
 void Application::resignFirstResponderForcibly() {
   auto responder = firstResponder();
   if (!responder) return;
-  if (auto* field = dynamic_cast<TextField*>(responder.get())) {
+  if (auto* field = dynamic_cast<TextInput*>(responder.get())) {
     field->endEditingForcibly();
   } else {
     firstResponder_.reset();

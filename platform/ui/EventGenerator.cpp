@@ -1,6 +1,7 @@
 #include "platform/ui/EventGenerator.h"
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -56,21 +57,26 @@ void drag(const View& view, Point to, int steps) {
   drag(*window, middleInWindow(view), to, steps);
 }
 
-bool type(TextField& field, const std::string& text) {
-  if (!field.isEditing()) tap(field);
-  if (!field.isEditing()) return false;
+bool type(View& view, const std::string& text) {
+  auto* field = dynamic_cast<TextInput*>(&view);
+  if (!field) return false;
+  if (!field->isEditing()) tap(view);
+  if (!field->isEditing()) return false;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t length = 1;
     auto lead = static_cast<unsigned char>(text[i]);
     if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
     std::string character = text.substr(i, length);
-    if (!keyboardHas(field.keyboardType(), character) || !field.insertText(character)) return false;
+    if (!keyboardHas(field->keyboardType(), character) || !field->insertText(character)) return false;
     i += length;
   }
   return true;
 }
 
-bool pressReturn(TextField& field) { return field.pressReturn(); }
+bool pressReturn(View& view) {
+  auto* input = dynamic_cast<TextInput*>(&view);
+  return input && input->pressReturn();
+}
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 
 namespace platform {
 
-class TextField;
 class View;
 class Window;
 
@@ -21,11 +20,11 @@ std::shared_ptr<View> tapAt(Window& window, Point location);
 void drag(Window& window, Point from, Point to, int steps = 10);
 // The same starting from the middle of the view.
 void drag(const View& view, Point to, int steps = 10);
-// Taps the field unless it is editing, then types each character as a key press. False when the
-// field does not edit, or at the first character its keyboard lacks (a number pad has digits
-// only) or that its delegate refuses.
-bool type(TextField& field, const std::string& text);
-// The Return key of the field's keyboard; gives the delegate's answer (false when not editing).
-bool pressReturn(TextField& field);
+// Taps the text field or text view unless it is editing, then types each character as a key
+// press. False when it is no text input or does not edit, or at the first character its keyboard
+// lacks (a number pad has digits only) or that its delegate refuses.
+bool type(View& input, const std::string& text);
+// The Return key of the input's keyboard (false when it is not editing).
+bool pressReturn(View& input);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/render/TextLayer.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform {
 
@@ -34,13 +35,11 @@ class TextFieldDelegate {
   virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
 
-enum class KeyboardType { standard, asciiCapable, numbersAndPunctuation, url, numberPad, phonePad, namePhonePad,
-                          emailAddress, decimalPad };
 enum class ReturnKeyType { standard, go, next, done, send, search };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 enum class BorderStyle { none, line, bezel, roundedRect };
 
-class TextField : public Control {
+class TextField : public Control, public TextInput {
  public:
   explicit TextField(const Rect& frame = {});
 
@@ -58,7 +57,7 @@ class TextField : public Control {
   void setTextAlignment(TextAlignment alignment) { textLayer().style.alignment = alignment; }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure);
-  KeyboardType keyboardType() const { return keyboard_; }
+  KeyboardType keyboardType() const override { return keyboard_; }
   void setKeyboardType(KeyboardType type) { keyboard_ = type; }
   ReturnKeyType returnKeyType() const { return returnKey_; }
   void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
@@ -69,20 +68,20 @@ class TextField : public Control {
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
 
-  bool isEditing() const { return editing_; }
+  bool isEditing() const override { return editing_; }
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   // Begins editing when the field is in a window and its delegate agrees.
   bool becomeFirstResponder() override;
   // Ends editing when the delegate agrees.
   bool resignFirstResponder() override;
-  void endEditingForcibly();
+  void endEditingForcibly() override;
 
   // Keyboard input while editing: false when nothing changed (not editing, or refused).
-  bool insertText(const std::string& text);
-  bool deleteBackward();
+  bool insertText(const std::string& text) override;
+  bool deleteBackward() override;
   // The Return key: asks should-return; when it answers yes, sends editing-did-end-on-exit, and
   // ends editing when that event has actions. Gives the delegate's answer.
-  bool pressReturn();
+  bool pressReturn() override;
   // The clear button: empties the text when the delegate agrees.
   bool clear();
 
