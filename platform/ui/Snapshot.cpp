@@ -61,13 +61,15 @@ void screenReached(const std::string& name) {
   std::snprintf(number, sizeof number, "%03d", ++sequence);
   std::filesystem::path file = std::filesystem::path(dir) /
                                (programName() + "-" + std::to_string(::getpid()) + "-" + number + "-" + name + ".png");
-  Seconds end = 0;
-  for (const auto& w : Application::shared().windows()) end = std::max(end, lastAnimationEnd(*w->layer()));
-  Seconds wait = std::max(0.0, end - clock().uptime());
-  RunLoop::main().postAfter(wait, [file] {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (!writeScreenSnapshot(file)) log("snapshot: cannot write " + file.string());
+  // On the next turn the appearance has started its animations; the picture waits for them.
+  RunLoop::main().post([file] {
+    Seconds end = 0;
+    for (const auto& w : Application::shared().windows()) end = std::max(end, lastAnimationEnd(*w->layer()));
+    RunLoop::main().postAfter(std::max(0.0, end - clock().uptime()), [file] {
+      std::error_code ec;
+      std::filesystem::create_directories(file.parent_path(), ec);
+      if (!writeScreenSnapshot(file)) log("snapshot: cannot write " + file.string());
+    });
   });
 }
 

@@ -126,10 +126,15 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   auto shown = controller->view();
   shown->setFrame(window->bounds());
   shown->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
-  if (animated) shown->setTransform(Transform::translation(0, window->bounds().size.height));
+  bool fade = controller->transitionStyle_ == ModalTransitionStyle::crossDissolve;
+  if (animated && fade) shown->setAlpha(0);
+  if (animated && !fade) shown->setTransform(Transform::translation(0, window->bounds().size.height));
   window->addSubview(shown);
   Seconds duration = animated ? kPresentationDuration : 0;
-  View::animate(duration, 0, AnimationOption::curveEaseOut, [shown] { shown->setTransform(Transform::identity()); },
+  View::animate(duration, 0, AnimationOption::curveEaseOut, [shown] {
+    shown->setTransform(Transform::identity());
+    shown->setAlpha(1);
+  },
                 [completion = std::move(completion)](bool) {
                   if (completion) completion();
                 });
@@ -147,10 +152,14 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   auto shown = gone->view();
   double height = shown->bounds().size.height;
   Seconds duration = animated ? kPresentationDuration : 0;
-  View::animate(duration, 0, AnimationOption::curveEaseIn, [shown, height] { shown->setTransform(Transform::translation(0, height)); },
+  bool fade = gone->transitionStyle_ == ModalTransitionStyle::crossDissolve;
+  View::animate(duration, 0, AnimationOption::curveEaseIn, [shown, height, fade] {
+    if (fade) shown->setAlpha(0); else shown->setTransform(Transform::translation(0, height));
+  },
                 [presenter, gone, shown, completion = std::move(completion)](bool) {
                   shown->removeFromSuperview();
                   shown->setTransform(Transform::identity());
+                  shown->setAlpha(1);
                   if (presenter->presented_ == gone) presenter->presented_.reset();
                   gone->presenting_.reset();
                   if (completion) completion();

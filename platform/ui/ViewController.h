@@ -14,6 +14,7 @@
 namespace platform {
 
 enum class ModalPresentationStyle { fullScreen, overFullScreen };
+enum class ModalTransitionStyle { coverVertical, crossDissolve };
 
 class NavigationController;
 
@@ -70,8 +71,10 @@ class ViewController : public Responder {
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
   ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
-  // Covers this controller's window with `controller`'s view (sliding up over 0.3 s when
-  // animated); the completion runs when it is in place. Refused (logged) while another
+  ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+  void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
+  // Covers this controller's window with `controller`'s view (over 0.3 s when animated: sliding
+  // up, or fading in for a cross dissolve); the completion runs when it is in place. Refused (logged) while another
   // controller is presented here or when this controller's view is in no window.
   void present(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion = {});
   // Dismisses what this controller presents, or this controller (or the parent that is
@@ -94,6 +97,7 @@ class ViewController : public Responder {
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::fullScreen;
+  ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::coverVertical;
   bool appeared_ = false;
   bool loading_ = false;
 };
