@@ -20,11 +20,30 @@ Point ScrollView::clamp(Point p) const {
   return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
 }
 
+template <class F>
+void ScrollView::tellObservers(F f) {
+  std::erase_if(observers_, [](const auto& o) { return o.expired(); });
+  for (const auto& weak : std::vector(observers_)) {
+    if (auto o = weak.lock()) f(*o);
+  }
+}
+
+void ScrollView::removeObserver(const ScrollObserver* observer) {
+  std::erase_if(observers_, [&](const auto& o) { return o.expired() || o.lock().get() == observer; });
+}
+
+void ScrollView::setContentSize(Size size) {
+  if (contentSize_ == size) return;
+  contentSize_ = size;
+  tellObservers([this](ScrollObserver& o) { o.scrollViewContentSizeChanged(*this); });
+}
+
 void ScrollView::moveTo(Point offset) {
   Rect b = bounds();
   if (b.origin == offset) return;
   setBounds({offset, b.size});
   if (auto d = delegate()) d->scrollViewDidScroll(*this);
+  tellObservers([this](ScrollObserver& o) { o.scrollViewDidScroll(*this); });
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -55,8 +74,11 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
   }
   Point lo = minimumOffset(), hi = maximumOffset();
-  Point target{hi.x > lo.x ? offsetStart_.x - delta.x : offsetStart_.x, hi.y > lo.y ? offsetStart_.y - delta.y : offsetStart_.y};
-  moveTo(clamp(target));
+  bool vertical = hi.y > lo.y || (bounces_ && alwaysBounceVertical_);
+  Point target{hi.x > lo.x ? offsetStart_.x - delta.x : offsetStart_.x, vertical ? offsetStart_.y - delta.y : offsetStart_.y};
+  Point inside = clamp(target);
+  // Past an end a bouncing view follows the finger half as far.
+  moveTo(bounces_ ? Point{inside.x + (target.x - inside.x) / 2, inside.y + (target.y - inside.y) / 2} : inside);
 }
 
 void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
@@ -91,7 +113,12 @@ void ScrollView::endDrag() {
   dragging_ = false;
   auto d = delegate();
   if (d) d->scrollViewDidEndDragging(*this, paging_);
-  if (!paging_) return;
+  tellObservers([this](ScrollObserver& o) { o.scrollViewDidEndDragging(*this); });
+  if (!paging_) {
+    Point back = clamp(contentOffset());
+    if (back != contentOffset()) View::animate(kScrollAnimationDuration, [&] { moveTo(back); });
+    return;
+  }
   Point target = pageTarget(offsetStart_, contentOffset());
   View::animate(kPageSlideDuration, 0, AnimationOption::curveEaseOut, [&] { moveTo(target); }, [keep](bool) {
     auto* self = static_cast<ScrollView*>(keep.get());

@@ -1,10 +1,12 @@
 #pragma once
 // A scroll view: shows the part of its content that its bounds origin (the content offset) points
 // at. A finger dragging on it (or on a subview that passes its touches on, like a label) scrolls
-// it once it has moved 10 points; with paging, lifting the finger slides to the page the drag
-// went towards (a quarter page is enough), over 0.3 s, then the delegate hears it has ended
+// it once it has moved 10 points; past the ends it moves half as far when it bounces, and slides
+// back over 0.3 s when the finger lifts. With paging, lifting the finger slides to the page the
+// drag went towards (a quarter page is enough), over 0.3 s, then the delegate hears it has ended
 // decelerating. Controls inside keep their own touches.
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -22,6 +24,15 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
 };
 
+// Parts of a scroll view that follow its scrolling besides its delegate (refresh controls).
+class ScrollObserver {
+ public:
+  virtual ~ScrollObserver() = default;
+  virtual void scrollViewDidScroll(ScrollView&) {}
+  virtual void scrollViewDidEndDragging(ScrollView&) {}
+  virtual void scrollViewContentSizeChanged(ScrollView&) {}
+};
+
 class ScrollView : public View {
  public:
   static constexpr Seconds kPageSlideDuration = 0.3;
@@ -31,7 +42,7 @@ class ScrollView : public View {
   explicit ScrollView(const Rect& frame = {});
 
   Size contentSize() const { return contentSize_; }
-  void setContentSize(Size size) { contentSize_ = size; }
+  void setContentSize(Size size);
   Point contentOffset() const { return bounds().origin; }
   void setContentOffset(Point offset, bool animated = false);
   EdgeInsets contentInset() const { return inset_; }
@@ -40,6 +51,9 @@ class ScrollView : public View {
   void setPagingEnabled(bool paging) { paging_ = paging; }
   bool bounces() const { return bounces_; }
   void setBounces(bool bounces) { bounces_ = bounces; }
+  // Lets a drag move the content vertically even when it fits (a pull-down header needs it).
+  bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+  void setAlwaysBounceVertical(bool always) { alwaysBounceVertical_ = always; }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
   bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
@@ -47,6 +61,8 @@ class ScrollView : public View {
   bool showsVerticalScrollIndicator() const { return showsVertical_; }
   void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
   bool isDragging() const { return dragging_; }
+  void addObserver(const std::shared_ptr<ScrollObserver>& observer) { observers_.push_back(observer); }
+  void removeObserver(const ScrollObserver* observer);
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<ScrollViewDelegate>& delegate) { delegate_ = delegate; }
 
@@ -69,6 +85,7 @@ class ScrollView : public View {
   EdgeInsets inset_;
   bool paging_ = false;
   bool bounces_ = true;
+  bool alwaysBounceVertical_ = false;
   bool scrollEnabled_ = true;
   bool showsHorizontal_ = true;
   bool showsVertical_ = true;
@@ -77,6 +94,10 @@ class ScrollView : public View {
   Point touchStart_;
   Point offsetStart_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
+  std::vector<std::weak_ptr<ScrollObserver>> observers_;
+
+  template <class F>
+  void tellObservers(F f);
 };
 
 }  // namespace platform
