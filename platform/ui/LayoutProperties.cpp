@@ -139,6 +139,7 @@ const std::map<std::string, Setter>& setters() {
     t["borderColor"] = colour<View>([](View& v, const Color& c) { v.layer()->mutableState().borderColor = c; });
     t["userInteractionEnabled"] = flag<View>(&View::setUserInteractionEnabled);
     t["opaque"] = flag<View>(&View::setOpaque);
+    t["accessibilityIdentifier"] = text<View>([](View& v, const std::string& s) { v.setAccessibilityIdentifier(s); });
     t["autoresizing"] = autoresizing();
     t["text"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
       if (!value.is_string()) return false;

@@ -16,6 +16,7 @@ std::shared_ptr<RefreshFooter> RefreshFooter::install(const std::shared_ptr<Scro
   auto footer = std::make_shared<RefreshFooter>(Rect{0, scroll->contentSize().height, scroll->bounds().size.width, kHeight});
   footer->addSubview(footer->status_);
   footer->setAutoresizingMask(Autoresizing::flexibleWidth);
+  footer->setAccessibilityIdentifier("refresh_footer");
   footer->onRefresh_ = std::move(onRefresh);
   scroll->addSubview(footer);
   EdgeInsets inset = scroll->contentInset();

@@ -16,6 +16,7 @@ std::shared_ptr<RefreshHeader> RefreshHeader::install(const std::shared_ptr<Scro
   auto header = std::make_shared<RefreshHeader>(Rect{0, -kHeight, scroll->bounds().size.width, kHeight});
   header->addSubview(header->status_);
   header->setAutoresizingMask(Autoresizing::flexibleWidth);
+  header->setAccessibilityIdentifier("refresh_header");
   header->onRefresh_ = std::move(onRefresh);
   scroll->addSubview(header);
   scroll->setAlwaysBounceVertical(true);

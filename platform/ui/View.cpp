@@ -206,6 +206,14 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
   return nullptr;
 }
 
+std::shared_ptr<View> View::viewWithAccessibilityIdentifier(const std::string& id) {
+  if (accessibilityId_ == id) return sharedView();
+  for (const auto& sub : subviews_) {
+    if (auto found = sub->viewWithAccessibilityIdentifier(id)) return found;
+  }
+  return nullptr;
+}
+
 // --- Coordinates -----------------------------------------------------------------------------
 
 Transform View::toRoot() const {
@@ -289,7 +297,10 @@ void View::layoutIfNeeded() {
   auto keep = sharedView();
   if (needsLayout_) {
     needsLayout_ = false;
+    auto controller = controller_.lock();
+    if (controller) controller->viewWillLayoutSubviews();
     layoutSubviews();
+    if (controller) controller->viewDidLayoutSubviews();
   }
   for (const auto& sub : std::vector(subviews_)) sub->layoutIfNeeded();
 }

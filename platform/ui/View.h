@@ -73,6 +73,9 @@ class View : public Responder {
   virtual void setContentMode(ContentMode mode) { contentMode_ = mode; }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
+  // A name for tests and tools to find the view by.
+  const std::string& accessibilityIdentifier() const { return accessibilityId_; }
+  void setAccessibilityIdentifier(std::string id) { accessibilityId_ = std::move(id); }
 
   // --- Hierarchy -----------------------------------------------------------------------------
   std::shared_ptr<View> superview() const { return superview_.lock(); }
@@ -89,6 +92,8 @@ class View : public Responder {
   bool isDescendantOf(const View* view) const;
   // This view or the first descendant (depth first) with the tag.
   std::shared_ptr<View> viewWithTag(int tag);
+  // This view or the first descendant (depth first) with the accessibility identifier.
+  std::shared_ptr<View> viewWithAccessibilityIdentifier(const std::string& id);
 
   // --- Coordinates ---------------------------------------------------------------------------
   // Converts between this view's coordinates and `other`'s (the root's, the window's for a view
@@ -184,6 +189,7 @@ class View : public Responder {
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::weak_ptr<ViewController> controller_;
   int tag_ = 0;
+  std::string accessibilityId_;
   bool opaque_ = true;
   bool userInteractionEnabled_ = true;
   bool needsLayout_ = true;

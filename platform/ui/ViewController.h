@@ -41,6 +41,9 @@ class ViewController : public Responder {
   virtual void viewDidAppear(bool animated) { (void)animated; }
   virtual void viewWillDisappear(bool animated) { (void)animated; }
   virtual void viewDidDisappear(bool animated) { (void)animated; }
+  // Around each layout of the root view.
+  virtual void viewWillLayoutSubviews() {}
+  virtual void viewDidLayoutSubviews() {}
   bool isOnScreen() const { return appeared_; }
 
   const std::string& title() const { return title_; }

@@ -36,6 +36,7 @@ struct List {
 
 TEST(RefreshControls, PullingPastTheHeaderRefreshesUntilEnded) {
   List l;  // an empty list can still be pulled
+  EXPECT_EQ(l.table->viewWithAccessibilityIdentifier("refresh_header"), l.header);
   drag(*l.window, {100, 200}, {100, 280});  // 70 points of the finger: 35 of pull, not enough
   EXPECT_EQ(l.headerLoads, 0);
   RunLoop::main().fastForwardBy(0.3);

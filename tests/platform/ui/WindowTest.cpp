@@ -20,6 +20,8 @@ namespace {
 class Screenlet : public ViewController {
  public:
   std::vector<std::string> events;
+  int layouts = 0;
+  void viewWillLayoutSubviews() override { ++layouts; }
   void viewDidLoad() override { events.push_back("load"); }
   void viewWillAppear(bool) override { events.push_back("willAppear"); }
   void viewDidAppear(bool) override { events.push_back("didAppear"); }
@@ -60,6 +62,8 @@ TEST(Window, RootControllerLoadsOnceAndAppearsWithItsWindow) {
   window->setHidden(true);
   EXPECT_EQ(root->events, (std::vector<std::string>{"load", "willAppear", "didAppear", "willDisappear", "didDisappear"}));
   EXPECT_EQ(root->view()->nextResponder(), root);
+  root->view()->layoutIfNeeded();
+  EXPECT_EQ(root->layouts, 1);
   window->setHidden(false);
   auto child = std::make_shared<Screenlet>();
   root->addChildViewController(child);
