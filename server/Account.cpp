@@ -47,18 +47,20 @@ std::optional<Account> Account::findByPhone(Database& db, std::string_view phone
   return findWhere(db, "WHERE phone = ?", std::string(phone));
 }
 
+std::optional<Account> Account::findSignedIn(Database& db, std::string_view username, std::int64_t now) {
+  Query q(db,
+          std::string(kColumns) +
+              "WHERE username = ? AND EXISTS (SELECT 1 FROM sessions s WHERE s.account_id = accounts.id "
+              "AND s.logout_time IS NULL AND s.login_time > ?)",
+          {std::string(username), now - kSessionLifetime});
+  if (!q.next()) return std::nullopt;
+  return read(q);
+}
+
 bool Account::isMinor(std::string_view today) const {
   if (minorOverride) return *minorOverride;
   if (!birthDate) return false;
   return IdentityNumber::isMinor(*birthDate, today);
-}
-
-bool Account::hasLiveSession(Database& db, std::int64_t accountId, std::int64_t now) {
-  Query q(db,
-          "SELECT 1 FROM sessions WHERE account_id = ? AND logout_time IS NULL AND login_time > ? "
-          "LIMIT 1",
-          {accountId, now - kSessionLifetime});
-  return q.next();
 }
 
 bool isValidAccountName(std::string_view name) {

@@ -27,16 +27,15 @@ struct Account {
   static std::optional<Account> find(Database& db, std::string_view username);
   static std::optional<Account> findById(Database& db, std::int64_t id);
   static std::optional<Account> findByPhone(Database& db, std::string_view phone);
+  // The account, when it has a session that was opened within kSessionLifetime and not logged
+  // out: the requests that name an account but carry no secret are answered only then.
+  static std::optional<Account> findSignedIn(Database& db, std::string_view username, std::int64_t now);
+  static constexpr std::int64_t kSessionLifetime = 7 * 24 * 3600;
 
   bool isVerified() const { return idNumberMasked.has_value(); }
   // A minor on `today` ("yyyy-mm-dd"): the admin's choice, else the verified birth date; an
   // account without real name counts as an adult.
   bool isMinor(std::string_view today) const;
-
-  // The account has a session that was opened within the last week and not logged out: the
-  // requests that name an account but carry no secret are answered only then.
-  static bool hasLiveSession(Database& db, std::int64_t accountId, std::int64_t now);
-  static constexpr std::int64_t kSessionLifetime = 7 * 24 * 3600;
 };
 
 // Account names: 6 to 20 ASCII letters, digits and "_". Passwords: 6 to 32 bytes, no control

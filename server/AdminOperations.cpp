@@ -68,6 +68,7 @@ AdminResult AdminOperations::create(const std::string& resource, const Value& ro
     if (resource == "notices" && !values.contains("created_at")) values["created_at"] = context_.now();
     std::string reason;
     std::optional<std::int64_t> id = spec->insert(db, values, false, &reason);
+    context_.forgetGames();
     if (!id) return error(400, reason);
     return ok({{"id", *id}});
   });
@@ -78,7 +79,9 @@ AdminResult AdminOperations::update(const std::string& resource, std::int64_t id
   if (!spec) return error(404, "no such resource");
   return context_.withDb([&](Database& db) {
     std::string reason;
-    if (!spec->update(db, id, row, &reason)) return error(reason == "no such row" ? 404 : 400, reason);
+    bool updated = spec->update(db, id, row, &reason);
+    context_.forgetGames();
+    if (!updated) return error(reason == "no such row" ? 404 : 400, reason);
     return ok();
   });
 }
@@ -88,7 +91,9 @@ AdminResult AdminOperations::remove(const std::string& resource, std::int64_t id
   if (!spec) return error(404, "no such resource");
   return context_.withDb([&](Database& db) {
     try {
-      return spec->remove(db, id) ? ok() : error(404, "no such row");
+      bool removed = spec->remove(db, id);
+      context_.forgetGames();
+      return removed ? ok() : error(404, "no such row");
     } catch (const DatabaseError& e) {
       return error(400, e.what());
     }

@@ -26,9 +26,7 @@ std::int64_t count(Database& db, const std::string& sql, const std::vector<SqlVa
 
 // The account a request names, when it has a live session.
 std::optional<Account> signedIn(Database& db, const Value& params, std::int64_t now) {
-  std::optional<Account> account = Account::find(db, param(params, "username"));
-  if (!account || !Account::hasLiveSession(db, account->id, now)) return std::nullopt;
-  return account;
+  return Account::findSignedIn(db, param(params, "username"), now);
 }
 
 constexpr const char* kVisibleMessages =

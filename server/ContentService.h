@@ -3,7 +3,7 @@
 // messages and their read mark. Replies carry status "a", message "b" and data "c"; the lists
 // carry the paging keys the SDK reads ("now_page"/"total_page", for messages "nowpage" and
 // "allnum", the latter a page count). Requests that name an account are answered only while it
-// has a live session (Account::hasLiveSession).
+// has a live session (Account::findSignedIn).
 #include <cstdint>
 #include <string>
 

@@ -111,6 +111,9 @@ Database::Database(const std::filesystem::path& file) {
   sqlite3_busy_timeout(db_, 5000);
   execute("PRAGMA journal_mode=WAL");
   execute("PRAGMA synchronous=NORMAL");
+  // Checkpoints copy each changed page back once, however often it changed: a larger WAL makes
+  // the frequent small commits of play-time reports cheaper.
+  execute("PRAGMA wal_autocheckpoint=10000");
   execute("PRAGMA foreign_keys=ON");
 }
 

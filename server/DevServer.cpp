@@ -25,6 +25,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 thread_local SteadyClock::time_point requestStart;
+constexpr std::size_t kWorkers = 64;
 
 bool isLoopback(const std::string& address) {
   return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
@@ -131,6 +132,9 @@ bool DevServer::Impl::serve(std::string* error) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Each kept-alive connection holds a worker; play-time reports wait for their group commit, so
+  // the pool is larger than the machine's cores.
+  http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   http->set_keep_alive_timeout(1);
   http->set_keep_alive_max_count(100000);
   http->set_payload_max_length(1 << 20);

@@ -14,10 +14,9 @@ Value GameService::reportRole(const Value& params) {
   if (roleId.empty()) return refused;
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
-    std::optional<Account> account = Account::find(db, param(params, "z"));
+    std::optional<Account> account = Account::findSignedIn(db, param(params, "z"), now);
     std::optional<Game> game = Game::find(db, param(params, "b"));
-    if (!account || !game || game->appId != param(params, "i") ||
-        !Account::hasLiveSession(db, account->id, now)) {
+    if (!account || !game || game->appId != param(params, "i")) {
       return refused;
     }
     db.run("INSERT INTO roles (account_id, game, role_id, role_name, role_level, zone_id, zone_name, "

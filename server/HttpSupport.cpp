@@ -1,5 +1,9 @@
 #include "server/HttpSupport.h"
 
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/foundation/Log.h"
 #include "sdk/net/DecodeGzipBase64.h"
 
@@ -8,6 +12,32 @@ namespace keltar::devserver {
 using platform::Value;
 
 namespace {
+
+// Replies of a few fixed texts (the play-time report's, above all) come again and again: their
+// bodies are encoded once. The codec's output depends only on the reply and the table.
+class ReplyCache {
+ public:
+  static constexpr std::size_t kMaxJson = 96;
+  static constexpr std::size_t kMaxEntries = 256;
+
+  std::optional<platform::Bytes> encode(const Value& reply, const KeyTable& table) {
+    std::optional<std::string> json = platform::writeJson(reply);
+    if (!json || json->size() > kMaxJson) return DecodeGzipBase64::encodeReply(reply, table);
+    {
+      std::lock_guard lock(mutex_);
+      auto found = bodies_.find(*json);
+      if (found != bodies_.end()) return found->second;
+    }
+    std::optional<platform::Bytes> body = DecodeGzipBase64::encodeReply(reply, table);
+    std::lock_guard lock(mutex_);
+    if (body && bodies_.size() < kMaxEntries) bodies_.emplace(*json, *body);
+    return body;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, platform::Bytes> bodies_;
+};
 
 // Runs the endpoint; an unexpected failure is logged with the path only (never the parameters)
 // and answered as a server error.
@@ -39,7 +69,8 @@ std::optional<Value> formParams(const httplib::Request& request) {
 }
 
 httplib::Server::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoint) {
-  return [&context, endpoint](const httplib::Request& request, httplib::Response& response) {
+  auto cache = std::make_shared<ReplyCache>();
+  return [&context, endpoint, cache](const httplib::Request& request, httplib::Response& response) {
     const KeyTable& table = context.settings().keyTable;
     std::optional<Value> params = DecodeGzipBase64::decodeRequest(request.body, table);
     Value reply;
@@ -49,12 +80,13 @@ httplib::Server::Handler scrambledEndpoint(ServerContext& context, Endpoint endp
     } else {
       reply = guarded(endpoint, *params, request, response);
     }
-    std::optional<platform::Bytes> body = DecodeGzipBase64::encodeReply(reply, table);
+    std::optional<platform::Bytes> body = cache->encode(reply, table);
     if (!body) {
       response.status = 500;
       body = DecodeGzipBase64::encodeReply(failureReply("服务器错误"), table);
     }
-    response.set_content(body.value_or(""), "text/plain; charset=utf-8");
+    // The body is gzip already: a binary type keeps the HTTP layer from compressing it again.
+    response.set_content(body.value_or(""), "application/octet-stream");
   };
 }
 

@@ -112,8 +112,8 @@ Value PaymentService::order(const Value& params) {
     std::int64_t now = context_.now();
     std::optional<Game> game = Game::find(db, param(params, "f"), param(params, "j"));
     if (!game) return answer(0, "游戏不存在");
-    std::optional<Account> account = Account::find(db, param(params, "c"));
-    if (!account || !Account::hasLiveSession(db, account->id, now)) return answer(0, "请先登录");
+    std::optional<Account> account = Account::findSignedIn(db, param(params, "c"), now);
+    if (!account) return answer(0, "请先登录");
     std::optional<std::string> product = productAtPrice(db, game->row, *cents, param(params, "l"));
     if (!product) return answer(0, "没有该金额的商品");
     if (findOrder(db, orderId)) return answer(0, "订单号重复");

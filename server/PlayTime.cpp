@@ -19,6 +19,7 @@ PlayTime::State PlayTime::state(ServerContext& context, Database& db, const Acco
   s.minor = account.isMinor(today);
   s.allowance = account.dailyAllowance.value_or(game.minorDailySeconds);
   s.hourAllowed = game.minorsMayPlayAt(context.hourOf(now));
+  if (!s.minor) return s;  // nothing limits an adult
   Query q(db, "SELECT seconds FROM play_time WHERE account_id = ? AND game = ? AND day = ?",
           {account.id, game.row, today});
   if (q.next()) s.used = q.integer(0);
@@ -33,11 +34,11 @@ std::string PlayTime::refusal(const State& state) {
 Value PlayTime::report(const Value& params) {
   std::string name = param(params, "n");
   std::string gameId = param(params, "g");
-  return context_.withDb([&](Database& db) {
+  return context_.inBatch([&](Database& db) {
     std::int64_t now = context_.now();
-    std::optional<Account> account = Account::find(db, name);
-    if (!account || !Account::hasLiveSession(db, account->id, now)) return answer(0, "请先登录");
-    std::optional<Game> game = Game::find(db, gameId);
+    std::optional<Account> account = Account::findSignedIn(db, name, now);
+    if (!account) return answer(0, "请先登录");
+    std::optional<Game> game = context_.game(db, gameId);
     if (!game) return answer(0, "游戏不存在");
     State s = state(context_, db, *account, *game, now);
     std::int64_t counted = kReportSeconds;
@@ -49,13 +50,11 @@ Value PlayTime::report(const Value& params) {
       status = -2;
     }
     s.used += counted;
-    Transaction transaction(db);
     db.run("INSERT INTO play_time (account_id, game, day, seconds) VALUES (?, ?, ?, ?) "
            "ON CONFLICT (account_id, game, day) DO UPDATE SET seconds = seconds + excluded.seconds",
            {account->id, game->row, context_.dayOf(now), counted});
     db.run("INSERT INTO play_reports (account_id, game, at, status) VALUES (?, ?, ?, ?)",
            {account->id, game->row, now, static_cast<std::int64_t>(status)});
-    transaction.commit();
     return answer(status, status == 1 ? std::string() : refusal(s));
   });
 }

@@ -3,7 +3,8 @@
 // counts as 120 seconds of play. Adults are always allowed. A minor has a daily allowance (the
 // account's own or the game's) and, when the game sets them, allowed hours; the report that
 // brings the day's total to the allowance already answers -2, and so does every later one that
-// day. Every report is stored with the answer it got.
+// day. Every report is stored with the answer it got, through a group commit (many reports, one
+// commit; each answered only once stored).
 #include <cstdint>
 #include <string>
 
@@ -21,7 +22,7 @@ class PlayTime {
   struct State {
     bool minor = false;
     std::int64_t allowance = 0;  // seconds a day (minors)
-    std::int64_t used = 0;       // seconds played today in this game
+    std::int64_t used = 0;       // seconds played today in this game (read for minors only)
     bool hourAllowed = true;
     bool mayPlay() const { return !minor || (hourAllowed && used < allowance); }
     std::int64_t remaining() const { return used < allowance ? allowance - used : 0; }

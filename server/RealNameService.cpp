@@ -31,8 +31,8 @@ Value RealNameService::verify(const Value& params) {
   std::string number = param(params, "id");
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
-    std::optional<Account> account = Account::find(db, param(params, "i"));
-    if (!account || !Account::hasLiveSession(db, account->id, now)) return failure("请先登录");
+    std::optional<Account> account = Account::findSignedIn(db, param(params, "i"), now);
+    if (!account) return failure("请先登录");
     if (account->isVerified()) return failure("该账号已完成实名认证");
     if (!isPlausibleRealName(realName)) return failure("请输入正确的姓名");
     std::string today = context_.dayOf(now);

@@ -24,6 +24,14 @@ std::string ServerContext::dayOf(std::int64_t time) const {
   return text;
 }
 
+std::optional<Game> ServerContext::game(Database& db, const std::string& gameId) {
+  auto found = games_.find(gameId);
+  if (found != games_.end()) return found->second;
+  std::optional<Game> game = Game::find(db, gameId);
+  if (game) games_.emplace(gameId, *game);
+  return game;
+}
+
 int ServerContext::hourOf(std::int64_t time) const {
   return operatorTime(time, utcOffsetSeconds_).tm_hour;
 }

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "sdk/core/SDKSettings.h"
 #include "server/Database.h"
+#include "server/Game.h"
+#include "server/GroupCommit.h"
 
 namespace keltar::devserver {
 
@@ -26,6 +30,7 @@ class ServerContext {
   ServerContext(Database& db, ProtocolSettings settings, Clock clock, Console console,
                 int utcOffsetSeconds)
       : db_(db),
+        groupCommit_(db, mutex_),
         settings_(std::move(settings)),
         clock_(std::move(clock)),
         console_(std::move(console)),
@@ -37,6 +42,20 @@ class ServerContext {
     std::lock_guard lock(mutex_);
     return f(db_);
   }
+
+  // Runs f(Database&) as one job of a group commit (see GroupCommit): atomic on its own, and
+  // returning only after its writes are committed. f must not call withDb.
+  template <class F>
+  auto inBatch(F&& f) {
+    std::optional<decltype(f(db_))> result;
+    groupCommit_.run([&](Database& db) { result.emplace(f(db)); });
+    return std::move(*result);
+  }
+
+  // The game of a game id from a cache (the hot play-time path reads it on every report). Called
+  // with the database lock held; every change to the games table calls forgetGames.
+  std::optional<Game> game(Database& db, const std::string& gameId);
+  void forgetGames() { games_.clear(); }
 
   const ProtocolSettings& settings() const { return settings_; }
   // Seconds since 1970.
@@ -50,10 +69,12 @@ class ServerContext {
  private:
   Database& db_;
   std::mutex mutex_;
+  GroupCommit groupCommit_;
   ProtocolSettings settings_;
   Clock clock_;
   Console console_;
   int utcOffsetSeconds_;
+  std::unordered_map<std::string, Game> games_;
 };
 
 }  // namespace keltar::devserver
