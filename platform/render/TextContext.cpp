@@ -58,3 +58,12 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
 }
 #endif
+
+#if defined(__SANITIZE_THREAD__)
+// Pango reads the font configuration on a GLib worker thread; the race checker cannot see the
+// libraries' own synchronisation, so it is told to skip their internals.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\nrace:libglib-2.0.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\n"
+         "race:libharfbuzz.so\nrace:libfreetype.so\n";
+}
+#endif
