@@ -54,16 +54,15 @@ void post(std::string_view path, const Value& parameters, HBXNetSignTool::Succes
                                                  std::move(failure));
 }
 
-// The session values every account request carries, in their order: platform code, game,
-// device, channel, app.
-void setSessionFields(Value& dict, const char* phoneKey, const char* gameKey, const char* deviceKey,
-                      const char* channelKey, const char* appKey) {
+// The session values that login and both registrations carry after the account's own: "c"
+// platform code, "d" game, "e" device, "f" channel, "x" app.
+void setSessionFields(Value& dict) {
   ShareVale& session = ShareVale::sharedInstance();
-  setField(dict, session.phoneType(), phoneKey);
-  setField(dict, session.gameID(), gameKey);
-  setField(dict, session.idfaStr(), deviceKey);
-  setField(dict, session.chanelid(), channelKey);
-  setField(dict, session.appID(), appKey);
+  setField(dict, session.phoneType(), "c");
+  setField(dict, session.gameID(), "d");
+  setField(dict, session.idfaStr(), "e");
+  setField(dict, session.chanelid(), "f");
+  setField(dict, session.appID(), "x");
 }
 
 CallText hostVersion() {
@@ -115,7 +114,7 @@ void LonginWithUsername(const CallText& name, const CallText& password,
   Value dict = Value::object();
   setField(dict, name, "z");
   setField(dict, password, "b");
-  setSessionFields(dict, "c", "d", "e", "f", "x");
+  setSessionFields(dict);
   assignIfPresent(dict, hostVersion(), "vs");
   post(
       EndpointTable::login, dict,
@@ -138,7 +137,7 @@ void registerNewWithUsername(const CallText& name, const CallText& password,
   Value dict = Value::object();
   setField(dict, name, "z");
   setField(dict, password, "b");
-  setSessionFields(dict, "c", "d", "e", "f", "x");
+  setSessionFields(dict);
   setField(dict, ShareVale::sharedInstance().version(), "h");
   post(EndpointTable::accountRegister, dict, registrationReply(std::move(success), failed),
        fixedFailure(failed, kCannotConnect));
@@ -172,7 +171,7 @@ void registerNewWithPhoneNumber(const CallText& phoneNumber, const CallText& aut
   setField(dict, phoneNumber, "z");
   setField(dict, authCode, "i");
   setField(dict, password, "b");
-  setSessionFields(dict, "c", "d", "e", "f", "x");
+  setSessionFields(dict);
   setField(dict, ShareVale::sharedInstance().version(), "h");
   post(EndpointTable::phoneRegister, dict, registrationReply(std::move(success), failed),
        fixedFailure(failed, kCannotConnect));
