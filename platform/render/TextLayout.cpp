@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/TextContext.h"
@@ -50,6 +51,48 @@ void configure(PangoLayout* layout, const std::string& text, const TextStyle& st
   }
 }
 
+// The byte offset in `text` of a UTF-16 position (the end when past it).
+std::size_t byteOffset(const std::string& text, std::size_t units) {
+  std::size_t i = 0, counted = 0;
+  while (i < text.size() && counted < units) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    counted += length == 4 ? 2 : 1;
+    i += length;
+  }
+  return std::min(i, text.size());
+}
+
+void applyRuns(PangoLayout* layout, const std::string& text, const std::vector<TextRun>& runs) {
+  if (runs.empty()) return;
+  PangoAttrList* list = pango_attr_list_new();
+  for (const TextRun& run : runs) {
+    auto start = guint(byteOffset(text, run.location));
+    auto end = guint(byteOffset(text, run.location + run.length));
+    if (run.font) {
+      PangoFontDescription* description = detail::fontDescription(*run.font);
+      PangoAttribute* a = pango_attr_font_desc_new(description);
+      pango_font_description_free(description);
+      a->start_index = start;
+      a->end_index = end;
+      pango_attr_list_insert(list, a);
+    }
+    if (run.color) {
+      auto channel = [](double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+      PangoAttribute* fg = pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue));
+      fg->start_index = start;
+      fg->end_index = end;
+      pango_attr_list_insert(list, fg);
+      PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel(run.color->alpha));
+      alpha->start_index = start;
+      alpha->end_index = end;
+      pango_attr_list_insert(list, alpha);
+    }
+  }
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
+}
+
 Size logicalSize(PangoLayout* layout) {
   PangoRectangle ink;
   PangoRectangle logical;
@@ -60,21 +103,27 @@ Size logicalSize(PangoLayout* layout) {
 }  // namespace
 
 Size measureText(const std::string& text, const TextStyle& style, double maxWidth) {
+  return measureText(text, {}, style, maxWidth);
+}
+
+Size measureText(const std::string& text, const std::vector<TextRun>& runs, const TextStyle& style, double maxWidth) {
   if (text.empty()) return {};
   PangoLayout* layout = pango_layout_new(detail::measuringContext());
   configure(layout, text, style, maxWidth, false);
+  applyRuns(layout, text, runs);
   Size size = logicalSize(layout);
   g_object_unref(layout);
   return size;
 }
 
 void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color,
-              bool centredVertically) {
+              bool centredVertically, const std::vector<TextRun>& runs) {
   if (text.empty() || box.isEmpty()) return;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   detail::configureContext(pango_layout_get_context(layout));
   pango_layout_context_changed(layout);
   configure(layout, text, style, box.size.width, true);
+  applyRuns(layout, text, runs);
   Size size = logicalSize(layout);
   // A single line that is neither wrapped nor cut is aligned here; Pango aligns within a width.
   double x = box.origin.x;

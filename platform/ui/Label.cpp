@@ -18,6 +18,13 @@ Label::Label(const Rect& frame) : View(frame, std::make_shared<TextLayer>()) {
 
 void Label::setText(const std::string& text) {
   textLayer().text = text;
+  textLayer().runs.clear();
+  setNeedsLayout();
+}
+
+void Label::setAttributedText(const std::string& text, std::vector<TextRun> runs) {
+  textLayer().text = text;
+  textLayer().runs = std::move(runs);
   setNeedsLayout();
 }
 
@@ -33,7 +40,7 @@ void Label::setNumberOfLines(int lines) {
 
 Size Label::sizeThatFits(Size size) const {
   const TextLayer& t = textLayer();
-  Size measured = measureText(t.text, t.style, t.style.numberOfLines == 1 ? 0 : size.width);
+  Size measured = measureText(t.text, t.runs, t.style, t.style.numberOfLines == 1 ? 0 : size.width);
   return {ceilToPixels(measured.width), ceilToPixels(measured.height)};
 }
 

@@ -13,7 +13,11 @@ class Label : public View {
   explicit Label(const Rect& frame = {});
 
   const std::string& text() const { return textLayer().text; }
+  // Plain text: the whole text in the label's font and colour.
   void setText(const std::string& text);
+  // Styled text: parts of it in their own font or colour.
+  void setAttributedText(const std::string& text, std::vector<TextRun> runs);
+  const std::vector<TextRun>& textRuns() const { return textLayer().runs; }
   const Font& font() const { return textLayer().style.font; }
   void setFont(const Font& font);
   Color textColor() const { return textLayer().color; }

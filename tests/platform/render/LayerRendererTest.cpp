@@ -132,6 +132,16 @@ TEST(LayerRenderer, TextLayerDrawsDarkPixelsAndPngRoundTrips) {
     for (int x = 0; x < image->pixelWidth(); ++x) dark += image->pixel(x, y).red < 0.3;
   }
   EXPECT_GT(dark, 200);
+  label->runs = {{0, 2, std::nullopt, Color::rgb(1, 0, 0)}};  // "登录" in red
+  image = renderLayerTree(*root, {120, 40}, 2, clock().uptime());
+  int red = 0;
+  for (int y = 0; y < image->pixelHeight(); ++y) {
+    for (int x = 0; x < image->pixelWidth(); ++x) {
+      Color c = image->pixel(x, y);
+      red += c.red > 0.8 && c.green < 0.3;
+    }
+  }
+  EXPECT_GT(red, 100);
   auto png = image->pngData();
   ASSERT_TRUE(png);
   auto back = Image::fromPngData(*png, 2);

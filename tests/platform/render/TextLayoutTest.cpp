@@ -37,6 +37,18 @@ TEST(TextLayout, SingleLineStylesKeepTheirNaturalWidthAndLinesLimitHeight) {
   EXPECT_GT(measureText("字", {Font::boldSystem(15)}, 0).width, 0);
 }
 
+TEST(TextLayout, RunsMeasureInTheirOwnFontsAndRangesCountUtf16Units) {
+  TextStyle style{Font::system(13)};
+  std::string price = "😀 ￥6.00 元";
+  Size plain = measureText(price, {}, style, 0);
+  std::vector<TextRun> larger{{3, 5, Font::boldSystem(26), Color::rgb(1, 0, 0)}};  // "￥6.00" after the emoji and space
+  Size styled = measureText(price, larger, style, 0);
+  EXPECT_GT(styled.width, plain.width + 20);
+  EXPECT_GT(styled.height, plain.height * 1.5);
+  std::vector<TextRun> past{{30, 5, Font::boldSystem(26), std::nullopt}};  // beyond the end: nothing changes
+  EXPECT_EQ(measureText(price, past, style, 0), plain);
+}
+
 TEST(TextLayout, NamedFontsKeepOnlyTheirWeight) {
   EXPECT_EQ(Font::named("PingFang-SC-Medium", 14).weight, FontWeight::medium);
   EXPECT_EQ(Font::named("PingFang-SC-Regular", 14).weight, FontWeight::regular);
