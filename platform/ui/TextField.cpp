@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 
 namespace platform {
 
@@ -47,8 +48,9 @@ void TextField::setSecureTextEntry(bool secure) {
 
 void TextField::setBorderStyle(BorderStyle style) {
   border_ = style;
-  double pad = style == BorderStyle::none ? 0 : 7;
-  textLayer().insets = {0, pad, 0, pad};
+  padding_ = style == BorderStyle::none ? 0 : 7;
+  setNeedsLayout();
+  redraw();
   if (style == BorderStyle::roundedRect || style == BorderStyle::line) {
     layer()->mutableState().borderWidth = style == BorderStyle::line ? 1 : 0.5;
     layer()->mutableState().borderColor = Color::white(0.8);
@@ -70,6 +72,51 @@ void TextField::redraw() {
   bool empty = text_.empty();
   t.text = empty ? placeholder_ : displayedText();
   t.color = empty ? placeholderColor_ : textColor_;
+  t.insets = {0, padding_, 0, padding_ + (showsClearButton() ? 24 : 0)};
+  setNeedsLayout();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+  clearMode_ = mode;
+  redraw();
+}
+
+bool TextField::showsClearButton() const {
+  if (text_.empty()) return false;
+  switch (clearMode_) {
+    case TextFieldViewMode::always: return true;
+    case TextFieldViewMode::whileEditing: return editing_;
+    case TextFieldViewMode::unlessEditing: return !editing_;
+    case TextFieldViewMode::never: break;
+  }
+  return false;
+}
+
+std::shared_ptr<Control> TextField::clearButton() const {
+  return clearButton_ && clearButton_->superview().get() == this ? clearButton_ : nullptr;
+}
+
+// A round grey button with a cross, 19 points, 5 points in from the right end.
+void TextField::layoutSubviews() {
+  if (!showsClearButton()) {
+    if (clearButton_) clearButton_->removeFromSuperview();
+    return;
+  }
+  if (!clearButton_) {
+    auto button = std::make_shared<Button>(Rect{0, 0, 19, 19});
+    button->setTitle(std::string("\u00d7"));
+    button->titleLabel()->setFont(Font::system(15));
+    button->setBackgroundColor(Color::white(0.75));
+    button->layer()->mutableState().cornerRadius = 9.5;
+    std::weak_ptr<View> weak = sharedView();
+    button->addAction([weak](Control&) {
+      if (auto self = weak.lock()) static_cast<TextField&>(*self).clear();
+    }, ControlEvent::touchUpInside);
+    clearButton_ = button;
+  }
+  Rect b = bounds();
+  clearButton_->setFrame({b.maxX() - padding_ - 5 - 19, b.midY() - 9.5, 19, 19});
+  if (clearButton_->superview().get() != this) addSubview(clearButton_);
 }
 
 bool TextField::becomeFirstResponder() {
@@ -80,6 +127,7 @@ bool TextField::becomeFirstResponder() {
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
   if (!Control::becomeFirstResponder()) return false;
   editing_ = true;
+  redraw();
   if (d) d->textFieldDidBeginEditing(*this);
   sendActions(ControlEvent::editingDidBegin);
   return true;
@@ -101,6 +149,7 @@ void TextField::finishEditing() {
   auto keep = shared_from_this();
   Control::resignFirstResponder();
   editing_ = false;
+  redraw();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
   sendActions(ControlEvent::editingDidEnd);
 }

@@ -62,7 +62,9 @@ class TextField : public Control, public TextInput {
   ReturnKeyType returnKeyType() const { return returnKey_; }
   void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
   TextFieldViewMode clearButtonMode() const { return clearMode_; }
-  void setClearButtonMode(TextFieldViewMode mode) { clearMode_ = mode; }
+  void setClearButtonMode(TextFieldViewMode mode);
+  // The clear button at the right end, when the mode shows it now (null otherwise).
+  std::shared_ptr<Control> clearButton() const;
   BorderStyle borderStyle() const { return border_; }
   void setBorderStyle(BorderStyle style);
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
@@ -89,8 +91,10 @@ class TextField : public Control, public TextInput {
   std::string displayedText() const;
 
   void touchesEnded(const Touches& touches, const Event& event) override;
+  void layoutSubviews() override;
 
  private:
+  bool showsClearButton() const;
   TextLayer& textLayer() const { return static_cast<TextLayer&>(*layer()); }
   bool replace(TextRange range, std::size_t bytesFromEnd, const std::string& replacement);
   void finishEditing();
@@ -107,6 +111,8 @@ class TextField : public Control, public TextInput {
   TextFieldViewMode clearMode_ = TextFieldViewMode::never;
   BorderStyle border_ = BorderStyle::none;
   std::weak_ptr<TextFieldDelegate> delegate_;
+  std::shared_ptr<Control> clearButton_;
+  double padding_ = 0;
 };
 
 // The length in UTF-8 bytes of the last character (code point) of `text`.

@@ -112,5 +112,23 @@ TEST(TextField, SecureEntryShowsDotsAndKeyboardsLimitWhatCanBeTyped) {
   EXPECT_FALSE(f.name->isEditing());
 }
 
+TEST(TextField, TheClearButtonShowsWhileEditingAndAsksTheDelegate) {
+  Fields f;
+  f.name->setClearButtonMode(TextFieldViewMode::whileEditing);
+  EXPECT_TRUE(type(*f.name, "abc"));
+  f.window->layoutIfNeeded();
+  auto clear = f.name->clearButton();
+  ASSERT_TRUE(clear);
+  EXPECT_EQ(tap(*clear), clear);
+  EXPECT_EQ(f.name->text(), "");
+  EXPECT_TRUE(f.name->isEditing());  // clearing keeps the keyboard up
+  f.window->layoutIfNeeded();
+  EXPECT_FALSE(f.name->clearButton());  // nothing left to clear
+  type(*f.name, "x");
+  f.name->resignFirstResponder();
+  f.window->layoutIfNeeded();
+  EXPECT_FALSE(f.name->clearButton());  // only while editing
+}
+
 }  // namespace
 }  // namespace platform
