@@ -15,7 +15,11 @@ bool GestureRecognizer::handle(TouchPhase phase, const Touches& touches, const E
   touch_ = touches.front();
   GestureState before = state_;
   switch (phase) {
-    case TouchPhase::began: state_ = GestureState::possible; began(*touch_); break;
+    case TouchPhase::began:
+      state_ = GestureState::possible;
+      began(*touch_);
+      if (state_ == GestureState::possible && shouldBegin_ && !shouldBegin_(*this)) state_ = GestureState::failed;
+      break;
     case TouchPhase::moved: if (state_ == GestureState::possible) moved(*touch_); break;
     case TouchPhase::ended: if (state_ == GestureState::possible) ended(*touch_); break;
     case TouchPhase::cancelled: state_ = GestureState::cancelled; break;
@@ -41,6 +45,21 @@ void TapGestureRecognizer::moved(const Touch& touch) {
 void TapGestureRecognizer::ended(const Touch& touch) {
   moved(touch);
   if (state() == GestureState::possible) setState(GestureState::ended);
+}
+
+void ScreenEdgePanGestureRecognizer::began(const Touch& touch) {
+  auto v = view();
+  start_ = touch.locationIn(v.get());
+  if (!v || start_.x > v->bounds().minX() + kEdge) setState(GestureState::failed);
+}
+
+void ScreenEdgePanGestureRecognizer::moved(const Touch&) {}
+
+void ScreenEdgePanGestureRecognizer::ended(const Touch& touch) {
+  auto v = view();
+  if (!v) return setState(GestureState::failed);
+  Point end = touch.locationIn(v.get());
+  setState(end.x - start_.x >= v->bounds().size.width / 3 ? GestureState::ended : GestureState::failed);
 }
 
 }  // namespace platform

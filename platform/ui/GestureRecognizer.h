@@ -36,6 +36,8 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool cancelsTouchesInView() const { return cancelsTouches_; }
   void setCancelsTouchesInView(bool cancels) { cancelsTouches_ = cancels; }
+  // Asked when a touch begins; a gesture it refuses fails at once.
+  void setShouldBegin(std::function<bool(GestureRecognizer&)> shouldBegin) { shouldBegin_ = std::move(shouldBegin); }
   // Where the gesture is, in `view`'s coordinates.
   Point locationIn(const View* view) const;
 
@@ -58,11 +60,27 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   bool enabled_ = true;
   bool cancelsTouches_ = true;
   std::shared_ptr<Touch> touch_;
+  std::function<bool(GestureRecognizer&)> shouldBegin_;
 };
 
 class TapGestureRecognizer : public GestureRecognizer {
  public:
   static constexpr double kAllowableMovement = 10;
+
+ protected:
+  void began(const Touch& touch) override;
+  void moved(const Touch& touch) override;
+  void ended(const Touch& touch) override;
+
+ private:
+  Point start_;
+};
+
+// A swipe from the left edge: the touch begins within 20 points of the view's left edge and ends
+// at least a third of the view's width further right.
+class ScreenEdgePanGestureRecognizer : public GestureRecognizer {
+ public:
+  static constexpr double kEdge = 20;
 
  protected:
   void began(const Touch& touch) override;

@@ -37,6 +37,7 @@ void NavigationController::loadView() {
   container->setBackgroundColor(Color::white(1));
   setView(container);
   container->addSubview(navigationBar());
+  container->addGestureRecognizer(interactivePopGestureRecognizer());
   if (auto top = topViewController()) {
     top->view()->setFrame(contentFrame());
     container->insertSubview(top->view(), 0);
@@ -61,9 +62,19 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   if (isViewLoaded()) view()->setNeedsLayout();
 }
 
-bool NavigationController::shouldAutorotate() const {
-  auto top = topViewController();
-  return top ? top->shouldAutorotate() : true;
+std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
+  if (!popGesture_) {
+    popGesture_ = std::make_shared<ScreenEdgePanGestureRecognizer>();
+    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(sharedController());
+    popGesture_->setShouldBegin([weak](GestureRecognizer&) {
+      auto nav = weak.lock();
+      return nav && nav->stack_.size() > 1 && !nav->isTransitioning();
+    });
+    popGesture_->addAction([weak](GestureRecognizer&) {
+      if (auto nav = weak.lock()) nav->popViewController(true);
+    });
+  }
+  return popGesture_;
 }
 
 // Puts the top item in the bar, with a back button for a stack deeper than one.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,11 +29,13 @@ class NavigationController : public ViewController {
   std::shared_ptr<NavigationBar> navigationBar();
   bool isNavigationBarHidden() const { return barHidden_; }
   void setNavigationBarHidden(bool hidden, bool animated = false);
+  // The swipe from the left edge that pops the top screen; by default it begins only while more
+  // than one screen is on the stack and no transition runs (setShouldBegin replaces that).
+  std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer();
   // True while a push or pop slides.
   bool isTransitioning() const { return transitioning_ > 0; }
 
   void loadView() override;
-  bool shouldAutorotate() const override;
 
  private:
   class Container;
@@ -42,6 +45,7 @@ class NavigationController : public ViewController {
 
   std::vector<std::shared_ptr<ViewController>> stack_;
   std::shared_ptr<NavigationBar> bar_;
+  std::shared_ptr<GestureRecognizer> popGesture_;
   bool barHidden_ = false;
   int transitioning_ = 0;
 };

@@ -76,6 +76,21 @@ TEST(NavigationController, ItemsAndTheBarFollowTheTopScreen) {
   EXPECT_EQ(s.root->view()->frame(), Screen::main().bounds());
 }
 
+TEST(NavigationController, ASwipeFromTheLeftEdgePopsOnlyADeeperStack) {
+  Stack s;
+  drag(*s.window, {5, 300}, {300, 300});  // the root alone: nothing to pop
+  EXPECT_EQ(s.nav->viewControllers().size(), 1u);
+  s.nav->pushViewController(std::make_shared<Page>(&s.log, "second"), true);
+  drag(*s.window, {5, 300}, {300, 300});  // still sliding in
+  EXPECT_EQ(s.nav->viewControllers().size(), 2u);
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  drag(*s.window, {60, 300}, {300, 300});  // not from the edge
+  drag(*s.window, {5, 300}, {60, 300});    // not far enough
+  EXPECT_EQ(s.nav->viewControllers().size(), 2u);
+  drag(*s.window, {5, 300}, {300, 300});
+  EXPECT_EQ(s.nav->viewControllers().size(), 1u);
+}
+
 TEST(NavigationController, AScreenInAPresentedStackDismissesTheStack) {
   Stack s;
   auto center = std::make_shared<Page>(&s.log, "center");
