@@ -2,6 +2,7 @@
 // A view controller: owns a root view (loaded on first use: loadView, then viewDidLoad), hears
 // when that view comes on screen or leaves it (a view in a visible window), keeps child
 // controllers and presents others full screen. Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,19 @@
 namespace platform {
 
 enum class ModalPresentationStyle { fullScreen, overFullScreen };
+
+// Interface orientations under the platform's numbers, and masks of them.
+enum class InterfaceOrientation { portrait = 1, portraitUpsideDown = 2, landscapeRight = 3, landscapeLeft = 4 };
+using InterfaceOrientationMask = std::uint32_t;
+namespace InterfaceOrientations {
+inline constexpr InterfaceOrientationMask portrait = 1u << 1;
+inline constexpr InterfaceOrientationMask portraitUpsideDown = 1u << 2;
+inline constexpr InterfaceOrientationMask landscapeRight = 1u << 3;
+inline constexpr InterfaceOrientationMask landscapeLeft = 1u << 4;
+inline constexpr InterfaceOrientationMask landscape = landscapeLeft | landscapeRight;
+inline constexpr InterfaceOrientationMask all = portrait | portraitUpsideDown | landscape;
+inline constexpr InterfaceOrientationMask allButUpsideDown = portrait | landscape;
+}  // namespace InterfaceOrientations
 enum class ModalTransitionStyle { coverVertical, crossDissolve };
 
 class NavigationController;
@@ -55,6 +69,8 @@ class ViewController : public Responder {
   bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
   virtual bool shouldAutorotate() const { return true; }
+  virtual InterfaceOrientationMask supportedInterfaceOrientations() const { return InterfaceOrientations::allButUpsideDown; }
+  virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const { return InterfaceOrientation::portrait; }
   // The class name without namespaces (snapshots and logs name screens by it).
   std::string className() const;
 
