@@ -24,7 +24,7 @@ class Touch {
   std::shared_ptr<View> view() const { return view_.lock(); }
   std::shared_ptr<Window> window() const { return window_.lock(); }
   TouchPhase phase() const { return phase_; }
-  int tapCount() const { return 1; }
+  int tapCount() const { return 1; }  // taps are not counted across touches
   Seconds timestamp() const { return timestamp_; }
 
   // Moves the touch (the window does this while delivering).

@@ -118,7 +118,6 @@ void View::record(const char* keyPath, const AnimationValue& from, const Animati
   }
   AnimationLog::shared().add({std::static_pointer_cast<View>(shared_from_this()), keyPath, start, to, now, block.delay,
                               block.duration, block.curve, block.spring, block.options, block.keyframe, a.discrete});
-  (void)from;
 }
 
 void View::animate(Seconds duration, std::function<void()> animations, std::function<void(bool)> completion) {
