@@ -109,12 +109,17 @@ Database::Database(const std::filesystem::path& file) {
     throw DatabaseError("open " + file.string() + ": " + message);
   }
   sqlite3_busy_timeout(db_, 5000);
-  execute("PRAGMA journal_mode=WAL");
-  execute("PRAGMA synchronous=NORMAL");
-  // Checkpoints copy each changed page back once, however often it changed: a larger WAL makes
-  // the frequent small commits of play-time reports cheaper.
-  execute("PRAGMA wal_autocheckpoint=10000");
-  execute("PRAGMA foreign_keys=ON");
+  try {
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=NORMAL");
+    // Checkpoints copy each changed page back once, however often it changed: a larger WAL
+    // makes the frequent small commits of play-time reports cheaper.
+    execute("PRAGMA wal_autocheckpoint=10000");
+    execute("PRAGMA foreign_keys=ON");
+  } catch (const DatabaseError&) {
+    sqlite3_close(db_);  // a file that is not a database: no destructor runs for a failed constructor
+    throw;
+  }
 }
 
 Database::~Database() {

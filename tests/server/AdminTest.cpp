@@ -99,13 +99,15 @@ TEST_F(AdminTest, PageFormsChangeAccountsAndComeBack) {
   ASSERT_TRUE(posted);
   EXPECT_EQ(posted->status, 303);
   EXPECT_EQ(posted->get_header_value("Location").rfind("/admin?msg=", 0), 0u);
-  for (const Value& row : admin("GET", "accounts")["rows"]) {
+  Value accounts = admin("GET", "accounts");
+  for (const Value& row : accounts["rows"]) {
     if (row["username"] != kAdult) continue;
     EXPECT_EQ(row["minor"], true);
     EXPECT_EQ(row["daily_allowance"], 240);
   }
   client()->Post((std::string("/admin/form/account/") + kAdult).c_str(), httplib::Params{{"minor", ""}, {"daily_allowance", ""}});
-  for (const Value& row : admin("GET", "accounts")["rows"]) {
+  accounts = admin("GET", "accounts");
+  for (const Value& row : accounts["rows"]) {
     if (row["username"] != kAdult) continue;
     EXPECT_EQ(row["minor"], false);
     EXPECT_TRUE(row["daily_allowance"].is_null());
