@@ -40,21 +40,19 @@ std::shared_ptr<View> tap(const View& view) {
   return tapAt(*window, middleInWindow(view));
 }
 
-void drag(Window& window, Point from, Point to, int steps) {
-  steps = std::max(1, steps);
-  window.sendTouch(TouchPhase::began, from);
-  for (int i = 1; i <= steps; ++i) {
-    double t = double(i) / steps;
-    window.sendTouch(TouchPhase::moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-  }
-  window.sendTouch(TouchPhase::ended, to);
-}
-
-void drag(const View& view, Point to, int steps) {
+void drag(const View& view, Point from, Point to, int steps) {
   auto window = view.window();
   if (!window) return;
   window->layoutIfNeeded();
-  drag(*window, middleInWindow(view), to, steps);
+  Point a = view.convertPoint(from, nullptr);
+  Point b = view.convertPoint(to, nullptr);
+  steps = std::max(1, steps);
+  window->sendTouch(TouchPhase::began, a);
+  for (int i = 1; i <= steps; ++i) {
+    double t = double(i) / steps;
+    window->sendTouch(TouchPhase::moved, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+  }
+  window->sendTouch(TouchPhase::ended, b);
 }
 
 bool type(View& view, const std::string& text) {

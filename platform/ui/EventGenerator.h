@@ -1,7 +1,7 @@
 #pragma once
 // A player's steps for tests and scripts. Each step lays out the window and delivers touches
 // through it as a finger would, so hidden, transparent, covered or non-interactive views are
-// missed as they would be on a phone. Points are in window coordinates.
+// missed as they would be on a phone.
 #include <memory>
 #include <string>
 
@@ -15,11 +15,11 @@ class Window;
 // Taps the middle of the view; gives the view that received the touch (null when the view is in
 // no window).
 std::shared_ptr<View> tap(const View& view);
+// Taps a point in window coordinates.
 std::shared_ptr<View> tapAt(Window& window, Point location);
-// Puts a finger down at `from`, moves it to `to` in `steps` moves and lifts it.
-void drag(Window& window, Point from, Point to, int steps = 10);
-// The same starting from the middle of the view.
-void drag(const View& view, Point to, int steps = 10);
+// Puts a finger down at `from`, moves it to `to` in `steps` moves and lifts it. The points are in
+// `view`'s coordinates as it stands when the drag begins (the window's for a window).
+void drag(const View& view, Point from, Point to, int steps = 10);
 // Taps the text field or text view unless it is editing, then types each character as a key
 // press. False when it is no text input or does not edit, or at the first character its keyboard
 // lacks (a number pad has digits only) or that its delegate refuses.
