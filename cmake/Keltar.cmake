@@ -13,6 +13,21 @@ if(KELTAR_SANITIZE)
   target_link_options(keltar_options INTERFACE -fsanitize=${KELTAR_SANITIZE})
 endif()
 
+# mold links the many test programs in a fraction of the default linker's time.
+find_program(KELTAR_MOLD mold)
+if(KELTAR_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_link_options(keltar_options INTERFACE -fuse-ld=mold)
+endif()
+
+# Precompiled headers for the heavy headers nearly every file includes.
+option(KELTAR_PCH "Precompile the common headers of each target" ON)
+set(KELTAR_PCH_HEADERS <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
+function(keltar_precompile target)
+  if(KELTAR_PCH)
+    target_precompile_headers(${target} PRIVATE ${KELTAR_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # keltar_library(NAME SOURCES ... [PUBLIC libs...] [PRIVATE libs...])
 # One static library per folder; includes are rooted at the project directory
 # ("platform/dispatch/RunLoop.h"), so a library can only reach what it links.
@@ -21,16 +36,19 @@ function(keltar_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} keltar_options PRIVATE ${A_PRIVATE})
+  keltar_precompile(${name})
 endfunction()
 
-# keltar_test(NAME SOURCES ... [LIBS libs...])
-# A GoogleTest executable; each test case runs as its own ctest test (its own process).
+# keltar_test(NAME PREFIX SOURCES ... [LIBS libs...])
+# A GoogleTest executable; each test case runs as its own ctest test (its own process), named
+# PREFIX.Suite.Case.
 include(GoogleTest)
 function(keltar_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} keltar_test_support GTest::gtest_main GTest::gmock keltar_options)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  keltar_precompile(${name} <gtest/gtest.h>)
+  gtest_discover_tests(${name} TEST_PREFIX "${A_PREFIX}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 # keltar_folder_library(NAME [PUBLIC libs...] [PRIVATE libs...])
@@ -49,18 +67,11 @@ function(keltar_folder_library name)
 endfunction()
 
 # keltar_test_folder(PREFIX [LIBS libs...])
-# One test executable per *Test.cpp file of the folder, named PREFIX_<file>; other .cpp files of
-# the folder are helpers linked into each of them.
+# The test program of a folder, PREFIX_tests: every .cpp file in it.
 function(keltar_test_folder prefix)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(helpers ${all})
-  if(tests)
-    list(REMOVE_ITEM helpers ${tests})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    keltar_test(${prefix}_tests PREFIX ${prefix} SOURCES ${sources} LIBS ${A_LIBS})
   endif()
-  foreach(test ${tests})
-    get_filename_component(stem ${test} NAME_WE)
-    keltar_test(${prefix}_${stem} SOURCES ${test} ${helpers} LIBS ${A_LIBS})
-  endforeach()
 endfunction()
