@@ -7,6 +7,12 @@ target_compile_options(keltar_options INTERFACE
 target_compile_definitions(keltar_options INTERFACE KELTAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(KELTAR_WERROR)
   target_compile_options(keltar_options INTERFACE -Werror)
+  # GCC 12's optimiser reports these inside libstdc++'s own string and variant code, where they
+  # are false positives; they stay warnings so real ones are still seen.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(keltar_options INTERFACE
+      -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized -Wno-error=array-bounds)
+  endif()
 endif()
 if(KELTAR_SANITIZE)
   target_compile_options(keltar_options INTERFACE -fsanitize=${KELTAR_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
