@@ -114,6 +114,21 @@ void DevServer::Impl::installHooks() {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  // Pages and the admin API have no guard of their own: a failure there is logged with the path
+  // and answered with a plain 500, never with the error's text.
+  http->set_exception_handler([](const httplib::Request& request, httplib::Response& response,
+                                 std::exception_ptr failure) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    platform::log("keltar-devserver: " + request.path + " failed: " + what);
+    response.status = 500;
+    response.set_content("server error\n", "text/plain; charset=utf-8");
+  });
   // The path only: queries carry signs and user names, bodies carry passwords.
   http->set_logger([log](const httplib::Request& request, const httplib::Response& response) {
     double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - requestStart).count();
