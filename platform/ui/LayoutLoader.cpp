@@ -8,6 +8,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutProperties.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
 
 namespace platform {
@@ -166,7 +168,17 @@ bool Load::connect(const Made& made) {
   if (auto id = textValue(member(node, "delegate"))) {
     auto object = lookup(*id, "the delegate");
     if (!object) return false;
-    if (auto field = layoutObjectAs<TextField>(made.object)) {
+    if (auto table = layoutObjectAs<TableView>(made.object)) {
+      auto d = layoutObjectAs<TableViewDelegate>(*object);
+      auto source = layoutObjectAs<TableViewDataSource>(*object);
+      if (!d && !source) return fail("the delegate of a table view is neither its delegate nor its data source");
+      if (d) table->setTableDelegate(d);
+      if (source) table->setDataSource(source);
+    } else if (auto text = layoutObjectAs<TextView>(made.object)) {
+      auto d = layoutObjectAs<TextViewDelegate>(*object);
+      if (!d) return fail("the delegate of a text view is no text view delegate");
+      text->setTextDelegate(d);
+    } else if (auto field = layoutObjectAs<TextField>(made.object)) {
       auto d = layoutObjectAs<TextFieldDelegate>(*object);
       if (!d) return fail("the delegate of a text field is no text field delegate");
       field->setDelegate(d);

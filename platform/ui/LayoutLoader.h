@@ -9,7 +9,8 @@
 // A layout file: {"objects": [nodes]}; a storyboard: {"scenes": {"identifier": node}}, where a
 // scene node is a controller with an optional "view" node. The id "owner" names the object the
 // file is loaded for (a storyboard scene's controller). Outlets, actions and delegates are
-// connected once every object of the file exists; a missing file, class, id, outlet, action or
+// connected once every object of the file exists (a table view's delegate is also its data source
+// when it is one); a missing file, class, id, outlet, action or
 // property fails the whole load with a message naming the file and what is missing (logged too).
 #include <filesystem>
 #include <memory>

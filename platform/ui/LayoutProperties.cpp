@@ -8,7 +8,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 namespace platform {
 
@@ -145,6 +147,7 @@ const std::map<std::string, Setter>& setters() {
       if (!value.is_string()) return false;
       if (auto* l = dynamic_cast<Label*>(&v)) l->setText(value.get<std::string>());
       else if (auto* f = dynamic_cast<TextField*>(&v)) f->setText(value.get<std::string>());
+      else if (auto* t = dynamic_cast<TextView*>(&v)) t->setText(value.get<std::string>());
       else return false;
       return true;
     });
@@ -153,6 +156,7 @@ const std::map<std::string, Setter>& setters() {
       if (!c) return false;
       if (auto* l = dynamic_cast<Label*>(&v)) l->setTextColor(*c);
       else if (auto* f = dynamic_cast<TextField*>(&v)) f->setTextColor(*c);
+      else if (auto* t = dynamic_cast<TextView*>(&v)) t->setTextColor(*c);
       else return false;
       return true;
     });
@@ -162,6 +166,7 @@ const std::map<std::string, Setter>& setters() {
       if (auto* l = dynamic_cast<Label*>(&v)) l->setFont(*f);
       else if (auto* field = dynamic_cast<TextField*>(&v)) field->setFont(*f);
       else if (auto* b = dynamic_cast<Button*>(&v)) b->titleLabel()->setFont(*f);
+      else if (auto* t = dynamic_cast<TextView*>(&v)) t->setFont(*f);
       else return false;
       return true;
     });
@@ -207,6 +212,8 @@ const std::map<std::string, Setter>& setters() {
       return true;
     });
     t["pagingEnabled"] = flag<ScrollView>(&ScrollView::setPagingEnabled);
+    t["editable"] = flag<TextView>(&TextView::setEditable);
+    t["rowHeight"] = number<TableView>([](TableView& table, double h) { table.setRowHeight(h); });
     t["bounces"] = flag<ScrollView>(&ScrollView::setBounces);
     return t;
   }();

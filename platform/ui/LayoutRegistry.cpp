@@ -5,7 +5,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 namespace platform {
 
@@ -23,6 +25,9 @@ LayoutRegistry::LayoutRegistry() {
   registerView<TextField>("TextField");
   registerView<ImageView>("ImageView");
   registerView<ScrollView>("ScrollView");
+  registerView<TextView>("TextView", "ScrollView");
+  registerView<TableView>("TableView", "ScrollView");
+  registerView<TableViewCell>("TableViewCell");
   registerController<ViewController>("ViewController", "");
   registerController<NavigationController>("NavigationController");
 }

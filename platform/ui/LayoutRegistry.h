@@ -1,8 +1,8 @@
 #pragma once
 // The classes that layout files may name, with their outlets and actions. Every class names its
 // base; outlets and actions are looked up along the bases. The toolkit's own classes (View, Label,
-// Button, TextField, ImageView, ScrollView, ViewController, NavigationController) are registered
-// from the start. Main thread only.
+// Button, TextField, ImageView, ScrollView, TextView, TableView, TableViewCell, ViewController,
+// NavigationController) are registered from the start. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>

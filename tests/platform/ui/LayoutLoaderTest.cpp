@@ -8,6 +8,8 @@
 #include "platform/ui/EventGenerator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -27,9 +29,13 @@ class LoginForm : public View, public TextFieldDelegate {
   void awake() { awoke = true; }
 };
 
-class LoginScreen : public ViewController {
+class LoginScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
   std::weak_ptr<View> loginView;
+  std::weak_ptr<TableView> table;
+  std::weak_ptr<TextView> notice;
+  int numberOfRows(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override { return std::make_shared<TableViewCell>(); }
   bool sawOutletOnLoad = false;
   void viewDidLoad() override { sawOutletOnLoad = !loginView.expired(); }
   void doTypeBtnClick(Button& b) { tapped = b.tag(); }
@@ -47,6 +53,8 @@ void registerClasses() {
   LayoutRegistry::shared()
       .registerController<LoginScreen>("LoginScreen")
       .outlet("loginView", &LoginScreen::loginView)
+      .outlet("table", &LoginScreen::table)
+      .outlet("notice", &LoginScreen::notice)
       .action("doTypeBtnClick:", &LoginScreen::doTypeBtnClick);
 }
 
@@ -126,8 +134,13 @@ TEST(LayoutLoader, AnythingMissingFailsTheLoadWithAClearMessage) {
 TEST(LayoutLoader, InstantiatesAStoryboardSceneWithItsOutletsReadyWhenTheViewLoads) {
   Files f;
   f.write("UserShow.storyboard.json", R"({"scenes": {"LoginScreen": {
-    "class": "LoginScreen", "properties": {"title": "登录"}, "outlets": {"loginView": "panel"},
+    "class": "LoginScreen", "properties": {"title": "登录"},
+    "outlets": {"loginView": "panel", "table": "accounts", "notice": "notice"},
     "view": {"class": "View", "frame": [0, 0, 375, 667], "subviews": [
+      {"class": "TableView", "id": "accounts", "frame": [0, 500, 375, 120], "delegate": "owner",
+       "properties": {"rowHeight": 40}},
+      {"class": "TextView", "id": "notice", "frame": [0, 0, 375, 100],
+       "properties": {"text": "公告", "editable": false, "font": {"size": 14}}},
       {"class": "View", "id": "panel", "frame": [37, 180, 300, 310], "subviews": [
         {"class": "Button", "frame": [0, 0, 100, 40], "properties": {"tag": 11},
          "actions": [{"event": "touchUpInside", "target": "owner", "action": "doTypeBtnClick:"}]}]}]}}}})");
@@ -141,6 +154,11 @@ TEST(LayoutLoader, InstantiatesAStoryboardSceneWithItsOutletsReadyWhenTheViewLoa
   window->setRootViewController(screen);
   window->makeKeyAndVisible();
   EXPECT_TRUE(screen->sawOutletOnLoad);
+  window->layoutIfNeeded();
+  EXPECT_EQ(screen->table.lock()->numberOfRows(0), 3);  // the controller is its data source
+  EXPECT_EQ(screen->table.lock()->rowHeight(), 40);
+  EXPECT_EQ(screen->notice.lock()->text(), "公告");
+  EXPECT_FALSE(screen->notice.lock()->isEditable());
   tap(*screen->view()->viewWithTag(11));
   EXPECT_EQ(screen->tapped, 11);
   EXPECT_FALSE(instantiateScene(f.env.bundleDir(), "UserShow", "Missing", &error));
