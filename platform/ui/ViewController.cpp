@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -135,9 +136,33 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     shown->setTransform(Transform::identity());
     shown->setAlpha(1);
   },
-                [completion = std::move(completion)](bool) {
+                [controller, completion = std::move(completion)](bool) {
+                  controller->coverPresenter();
                   if (completion) completion();
                 });
+}
+
+// The view of the outermost parent of the presenter leaves the window while a full-screen
+// presentation covers it.
+void ViewController::coverPresenter() {
+  auto presenter = presenting_.lock();
+  if (!presenter || presentationStyle_ != ModalPresentationStyle::fullScreen) return;
+  auto outer = presenter;
+  while (auto p = outer->parentViewController()) outer = p;
+  auto view = outer->isViewLoaded() ? outer->view() : nullptr;
+  auto parent = view ? view->superview() : nullptr;
+  if (!parent || !view_ || view_->superview() != parent) return;
+  const auto& siblings = parent->subviews();
+  covered_.index = std::size_t(std::find(siblings.begin(), siblings.end(), view) - siblings.begin());
+  covered_.view = view;
+  covered_.parent = parent;
+  view->removeFromSuperview();
+}
+
+void ViewController::uncoverPresenter() {
+  auto parent = covered_.parent.lock();
+  if (covered_.view && parent) parent->insertSubview(covered_.view, covered_.index);
+  covered_ = {};
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
@@ -149,6 +174,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     return;
   }
   auto gone = presenter->presented_;
+  gone->uncoverPresenter();
   auto shown = gone->view();
   double height = shown->bounds().size.height;
   Seconds duration = animated ? kPresentationDuration : 0;

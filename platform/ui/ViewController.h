@@ -93,7 +93,9 @@ class ViewController : public Responder {
   ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
   void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
   // Covers this controller's window with `controller`'s view (over 0.3 s when animated: sliding
-  // up, or fading in for a cross dissolve); the completion runs when it is in place. Refused (logged) while another
+  // up, or fading in for a cross dissolve); the completion runs when it is in place. A full-screen
+  // presentation then takes the covered screen (the view of the presenter's outermost parent)
+  // out of the window, so it disappears, and puts it back when the presented one is dismissed. Refused (logged) while another
   // controller is presented here or when this controller's view is in no window.
   void present(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion = {});
   // Dismisses what this controller presents, or this controller (or the parent that is
@@ -106,6 +108,8 @@ class ViewController : public Responder {
   void updateAppearance();
 
  private:
+  void coverPresenter();
+  void uncoverPresenter();
   std::shared_ptr<View> view_;
   std::shared_ptr<View> layoutView_;
   std::string title_;
@@ -115,6 +119,12 @@ class ViewController : public Responder {
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
+  struct Covered {
+    std::shared_ptr<View> view;
+    std::weak_ptr<View> parent;
+    std::size_t index = 0;
+  };
+  Covered covered_;  // on the presented controller: the screen it took away
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::fullScreen;
   ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::coverVertical;
   bool appeared_ = false;

@@ -92,6 +92,8 @@ TEST(Window, PresentAndDismissRunTheirCompletionsAfterTheSlide) {
   EXPECT_EQ(presented, 0);
   RunLoop::main().fastForwardBy(0.01);
   EXPECT_EQ(presented, 1);
+  EXPECT_EQ(root->events.back(), "didDisappear");  // the covered screen leaves the window
+  EXPECT_EQ(root->view()->superview(), nullptr);
   root->present(std::make_shared<Screenlet>(), false);  // refused while one is presented
   EXPECT_EQ(root->presentedViewController(), center);
   center->dismiss(true, [&] { ++dismissed; });
@@ -99,6 +101,8 @@ TEST(Window, PresentAndDismissRunTheirCompletionsAfterTheSlide) {
   EXPECT_EQ(dismissed, 1);
   EXPECT_EQ(root->presentedViewController(), nullptr);
   EXPECT_FALSE(center->isOnScreen());
+  EXPECT_EQ(root->events.back(), "didAppear");
+  EXPECT_EQ(window->subviews().front(), root->view());
 }
 
 TEST(Application, OpensWebAddressesAndInstalledSchemesAndRecordsThem) {
