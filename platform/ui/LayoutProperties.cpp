@@ -128,93 +128,107 @@ Setter autoresizing() {
   });
 }
 
-const std::map<std::string, Setter>& setters() {
-  static const std::map<std::string, Setter> table = [] {
-    std::map<std::string, Setter> t;
-    t["backgroundColor"] = colour<View>([](View& v, const Color& c) { v.setBackgroundColor(c); });
-    t["alpha"] = number<View>([](View& v, double a) { v.setAlpha(a); });
-    t["hidden"] = flag<View>(&View::setHidden);
-    t["tag"] = number<View>([](View& v, double n) { v.setTag(int(n)); });
-    t["cornerRadius"] = number<View>([](View& v, double r) { v.layer()->mutableState().cornerRadius = r; });
-    t["clipsToBounds"] = flag<View>(&View::setClipsToBounds);
-    t["borderWidth"] = number<View>([](View& v, double w) { v.layer()->mutableState().borderWidth = w; });
-    t["borderColor"] = colour<View>([](View& v, const Color& c) { v.layer()->mutableState().borderColor = c; });
-    t["userInteractionEnabled"] = flag<View>(&View::setUserInteractionEnabled);
-    t["opaque"] = flag<View>(&View::setOpaque);
-    t["accessibilityIdentifier"] = text<View>([](View& v, const std::string& s) { v.setAccessibilityIdentifier(s); });
-    t["autoresizing"] = autoresizing();
-    t["text"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
-      if (!value.is_string()) return false;
-      if (auto* l = dynamic_cast<Label*>(&v)) l->setText(value.get<std::string>());
-      else if (auto* f = dynamic_cast<TextField*>(&v)) f->setText(value.get<std::string>());
-      else if (auto* t = dynamic_cast<TextView*>(&v)) t->setText(value.get<std::string>());
-      else return false;
-      return true;
-    });
-    t["textColor"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
-      auto c = layoutColor(value);
-      if (!c) return false;
-      if (auto* l = dynamic_cast<Label*>(&v)) l->setTextColor(*c);
-      else if (auto* f = dynamic_cast<TextField*>(&v)) f->setTextColor(*c);
-      else if (auto* t = dynamic_cast<TextView*>(&v)) t->setTextColor(*c);
-      else return false;
-      return true;
-    });
-    t["font"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
-      auto f = layoutFont(value);
-      if (!f) return false;
-      if (auto* l = dynamic_cast<Label*>(&v)) l->setFont(*f);
-      else if (auto* field = dynamic_cast<TextField*>(&v)) field->setFont(*f);
-      else if (auto* b = dynamic_cast<Button*>(&v)) b->titleLabel()->setFont(*f);
-      else if (auto* t = dynamic_cast<TextView*>(&v)) t->setFont(*f);
-      else return false;
-      return true;
-    });
-    t["textAlignment"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
-      auto a = layoutAlignment(value);
-      if (!a) return false;
-      if (auto* l = dynamic_cast<Label*>(&v)) l->setTextAlignment(*a);
-      else if (auto* f = dynamic_cast<TextField*>(&v)) f->setTextAlignment(*a);
-      else return false;
-      return true;
-    });
-    t["numberOfLines"] = number<Label>([](Label& l, double n) { l.setNumberOfLines(int(n)); });
-    t["title"] = text<Button>([](Button& b, const std::string& s) { b.setTitle(s); });
-    t["selectedTitle"] = text<Button>([](Button& b, const std::string& s) { b.setTitle(s, ControlStates::selected); });
-    t["titleColor"] = colour<Button>([](Button& b, const Color& c) { b.setTitleColor(c); });
-    t["selectedTitleColor"] = colour<Button>([](Button& b, const Color& c) { b.setTitleColor(c, ControlStates::selected); });
-    t["image"] = on<View>([](View& v, const Value& value, const std::filesystem::path& dir) {
-      if (auto* b = dynamic_cast<Button*>(&v)) return image<Button>([](Button& x, auto i) { x.setImage(i); })(*b, value, dir);
-      return image<ImageView>([](ImageView& x, auto i) { x.setImage(i); })(v, value, dir);
-    });
-    t["selectedImage"] = image<Button>([](Button& b, auto i) { b.setImage(i, ControlStates::selected); });
-    t["backgroundImage"] = image<Button>([](Button& b, auto i) { b.setBackgroundImage(i); });
-    t["enabled"] = flag<Control>(&Control::setEnabled);
-    t["selected"] = flag<Control>(&Control::setSelected);
-    t["placeholder"] = text<TextField>([](TextField& f, const std::string& s) { f.setPlaceholder(s); });
-    t["secureTextEntry"] = flag<TextField>(&TextField::setSecureTextEntry);
-    t["keyboardType"] = on<TextField>([](TextField& f, const Value& v, const std::filesystem::path&) {
-      static const std::map<std::string, KeyboardType> names{
-          {"default", KeyboardType::standard}, {"numberPad", KeyboardType::numberPad},
-          {"phonePad", KeyboardType::phonePad}, {"asciiCapable", KeyboardType::asciiCapable},
-          {"emailAddress", KeyboardType::emailAddress}, {"decimalPad", KeyboardType::decimalPad}};
-      auto it = v.is_string() ? names.find(v.get<std::string>()) : names.end();
-      if (it == names.end()) return false;
-      f.setKeyboardType(it->second);
-      return true;
-    });
-    t["borderStyle"] = text<TextField>([](TextField& f, const std::string& s) {
-      f.setBorderStyle(s == "roundedRect" ? BorderStyle::roundedRect : s == "line" ? BorderStyle::line : BorderStyle::none);
-    });
-    t["contentSize"] = on<ScrollView>([](ScrollView& s, const Value& v, const std::filesystem::path&) {
-      if (!v.is_array() || v.size() != 2) return false;
-      s.setContentSize({doubleValue(v[0]), doubleValue(v[1])});
-      return true;
-    });
-    t["pagingEnabled"] = flag<ScrollView>(&ScrollView::setPagingEnabled);
-    t["editable"] = flag<TextView>(&TextView::setEditable);
-    t["rowHeight"] = number<TableView>([](TableView& table, double h) { table.setRowHeight(h); });
-    t["bounces"] = flag<ScrollView>(&ScrollView::setBounces);
+using Setters = std::map<std::string, Setter>;
+
+void addViewSetters(Setters& t) {
+  t["backgroundColor"] = colour<View>([](View& v, const Color& c) { v.setBackgroundColor(c); });
+  t["alpha"] = number<View>([](View& v, double a) { v.setAlpha(a); });
+  t["hidden"] = flag<View>(&View::setHidden);
+  t["tag"] = number<View>([](View& v, double n) { v.setTag(int(n)); });
+  t["cornerRadius"] = number<View>([](View& v, double r) { v.layer()->mutableState().cornerRadius = r; });
+  t["clipsToBounds"] = flag<View>(&View::setClipsToBounds);
+  t["borderWidth"] = number<View>([](View& v, double w) { v.layer()->mutableState().borderWidth = w; });
+  t["borderColor"] = colour<View>([](View& v, const Color& c) { v.layer()->mutableState().borderColor = c; });
+  t["userInteractionEnabled"] = flag<View>(&View::setUserInteractionEnabled);
+  t["opaque"] = flag<View>(&View::setOpaque);
+  t["accessibilityIdentifier"] = text<View>([](View& v, const std::string& s) { v.setAccessibilityIdentifier(s); });
+  t["autoresizing"] = autoresizing();
+}
+
+void addTextSetters(Setters& t) {
+  t["text"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
+    if (!value.is_string()) return false;
+    if (auto* l = dynamic_cast<Label*>(&v)) l->setText(value.get<std::string>());
+    else if (auto* f = dynamic_cast<TextField*>(&v)) f->setText(value.get<std::string>());
+    else if (auto* t = dynamic_cast<TextView*>(&v)) t->setText(value.get<std::string>());
+    else return false;
+    return true;
+  });
+  t["textColor"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
+    auto c = layoutColor(value);
+    if (!c) return false;
+    if (auto* l = dynamic_cast<Label*>(&v)) l->setTextColor(*c);
+    else if (auto* f = dynamic_cast<TextField*>(&v)) f->setTextColor(*c);
+    else if (auto* t = dynamic_cast<TextView*>(&v)) t->setTextColor(*c);
+    else return false;
+    return true;
+  });
+  t["font"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
+    auto f = layoutFont(value);
+    if (!f) return false;
+    if (auto* l = dynamic_cast<Label*>(&v)) l->setFont(*f);
+    else if (auto* field = dynamic_cast<TextField*>(&v)) field->setFont(*f);
+    else if (auto* b = dynamic_cast<Button*>(&v)) b->titleLabel()->setFont(*f);
+    else if (auto* t = dynamic_cast<TextView*>(&v)) t->setFont(*f);
+    else return false;
+    return true;
+  });
+  t["textAlignment"] = on<View>([](View& v, const Value& value, const std::filesystem::path&) {
+    auto a = layoutAlignment(value);
+    if (!a) return false;
+    if (auto* l = dynamic_cast<Label*>(&v)) l->setTextAlignment(*a);
+    else if (auto* f = dynamic_cast<TextField*>(&v)) f->setTextAlignment(*a);
+    else return false;
+    return true;
+  });
+  t["numberOfLines"] = number<Label>([](Label& l, double n) { l.setNumberOfLines(int(n)); });
+}
+
+void addControlSetters(Setters& t) {
+  t["title"] = text<Button>([](Button& b, const std::string& s) { b.setTitle(s); });
+  t["selectedTitle"] = text<Button>([](Button& b, const std::string& s) { b.setTitle(s, ControlStates::selected); });
+  t["titleColor"] = colour<Button>([](Button& b, const Color& c) { b.setTitleColor(c); });
+  t["selectedTitleColor"] = colour<Button>([](Button& b, const Color& c) { b.setTitleColor(c, ControlStates::selected); });
+  t["image"] = on<View>([](View& v, const Value& value, const std::filesystem::path& dir) {
+    if (auto* b = dynamic_cast<Button*>(&v)) return image<Button>([](Button& x, auto i) { x.setImage(i); })(*b, value, dir);
+    return image<ImageView>([](ImageView& x, auto i) { x.setImage(i); })(v, value, dir);
+  });
+  t["selectedImage"] = image<Button>([](Button& b, auto i) { b.setImage(i, ControlStates::selected); });
+  t["backgroundImage"] = image<Button>([](Button& b, auto i) { b.setBackgroundImage(i); });
+  t["enabled"] = flag<Control>(&Control::setEnabled);
+  t["selected"] = flag<Control>(&Control::setSelected);
+  t["placeholder"] = text<TextField>([](TextField& f, const std::string& s) { f.setPlaceholder(s); });
+  t["secureTextEntry"] = flag<TextField>(&TextField::setSecureTextEntry);
+  t["keyboardType"] = on<TextField>([](TextField& f, const Value& v, const std::filesystem::path&) {
+    static const std::map<std::string, KeyboardType> names{
+        {"default", KeyboardType::standard}, {"numberPad", KeyboardType::numberPad},
+        {"phonePad", KeyboardType::phonePad}, {"asciiCapable", KeyboardType::asciiCapable},
+        {"emailAddress", KeyboardType::emailAddress}, {"decimalPad", KeyboardType::decimalPad}};
+    auto it = v.is_string() ? names.find(v.get<std::string>()) : names.end();
+    if (it == names.end()) return false;
+    f.setKeyboardType(it->second);
+    return true;
+  });
+  t["borderStyle"] = text<TextField>([](TextField& f, const std::string& s) {
+    f.setBorderStyle(s == "roundedRect" ? BorderStyle::roundedRect : s == "line" ? BorderStyle::line : BorderStyle::none);
+  });
+  t["contentSize"] = on<ScrollView>([](ScrollView& s, const Value& v, const std::filesystem::path&) {
+    if (!v.is_array() || v.size() != 2) return false;
+    s.setContentSize({doubleValue(v[0]), doubleValue(v[1])});
+    return true;
+  });
+  t["pagingEnabled"] = flag<ScrollView>(&ScrollView::setPagingEnabled);
+  t["editable"] = flag<TextView>(&TextView::setEditable);
+  t["rowHeight"] = number<TableView>([](TableView& table, double h) { table.setRowHeight(h); });
+  t["bounces"] = flag<ScrollView>(&ScrollView::setBounces);
+}
+
+const Setters& setters() {
+  static const Setters table = [] {
+    Setters t;
+    addViewSetters(t);
+    addTextSetters(t);
+    addControlSetters(t);
     return t;
   }();
   return table;
