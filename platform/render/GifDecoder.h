@@ -15,8 +15,8 @@ struct GifFrames {
   std::vector<std::optional<Seconds>> delays;  // seconds, as stored (a stored 0 stays 0)
 };
 
-// Nothing when the bytes are not a readable GIF, or one larger than 4096 x 4096 or with more than
-// 1000 frames.
+// Nothing when the bytes are not a readable GIF, or one (or one of its frames) larger than
+// 4096 x 4096 or with more than 1000 frames; sizes are checked before pixels are allocated.
 std::optional<GifFrames> decodeGif(const std::string& bytes, double scale = 1);
 
 }  // namespace platform

@@ -4,13 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace platform {
 
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr std::uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+
+// The size a PNG's header states, read before decoding so that a file claiming a huge image is
+// refused instead of allocated.
+bool pngSizeAcceptable(const std::string& bytes) {
+  static const char signature[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.size() < 24 || bytes.compare(0, 8, signature, 8) != 0) return false;
+  auto word = [&](std::size_t at) {
+    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+  };
+  std::uint64_t w = word(16), h = word(20);
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxDecodedPixels;
+}
 
 struct PngReader {
   const std::string& bytes;
@@ -78,12 +95,14 @@ std::shared_ptr<Image> Image::filled(Size size, const Color& color, double scale
 }
 
 std::shared_ptr<Image> Image::fromPngFile(const std::filesystem::path& path, double scale) {
-  cairo_surface_t* surface = asArgb(cairo_image_surface_create_from_png(path.c_str()));
-  if (!surface) return nullptr;
-  return std::shared_ptr<Image>(new Image(surface, scale));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return fromPngData(bytes, scale);
 }
 
 std::shared_ptr<Image> Image::fromPngData(const std::string& bytes, double scale) {
+  if (!pngSizeAcceptable(bytes)) return nullptr;
   PngReader reader{bytes};
   cairo_surface_t* surface = asArgb(cairo_image_surface_create_from_png_stream(readPng, &reader));
   if (!surface) return nullptr;

@@ -26,7 +26,8 @@ class Image {
   // positive or too large.
   static std::shared_ptr<Image> blank(int pixelWidth, int pixelHeight, double scale = 1);
   static std::shared_ptr<Image> filled(Size size, const Color& color, double scale = 1);
-  // A PNG file or PNG bytes; nothing when they are not a readable PNG.
+  // A PNG file or PNG bytes; nothing when they are not a readable PNG, or when the header claims
+  // more than 4096 x 4096 pixels (refused before anything is allocated).
   static std::shared_ptr<Image> fromPngFile(const std::filesystem::path& path, double scale = 1);
   static std::shared_ptr<Image> fromPngData(const std::string& bytes, double scale = 1);
   // Frames shown in turn over `duration` seconds; nothing without frames.

@@ -54,12 +54,38 @@ TEST(GifDecoder, ComposesFramesAndKeepsTheStoredDelays) {
   EXPECT_FALSE(gif->delays[2]);
 }
 
+TEST(GifDecoder, ReadsInterlacedRowsInTheirPlaces) {
+  std::string bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, appendBytes, &error);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifPutScreenDesc(gif, 1, 8, 2, 0, map);
+  EGifPutImageDesc(gif, 0, 0, 1, 8, true, nullptr);
+  for (int y : {0, 4, 2, 6, 1, 3, 5, 7}) {  // the order an interlaced frame stores its rows
+    GifPixelType index = GifPixelType(y % 4);
+    EGifPutLine(gif, &index, 1);
+  }
+  GifFreeMapObject(map);
+  EGifCloseFile(gif, &error);
+  auto decoded = decodeGif(bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->frames[0]->pixel(0, 1), Color::rgb(1, 0, 0));
+  EXPECT_EQ(decoded->frames[0]->pixel(0, 6), Color::rgb(0, 0, 1));
+  EXPECT_EQ(decoded->frames[0]->pixel(0, 7), Color::rgb(1, 1, 1));
+}
+
 TEST(GifDecoder, RejectsWhatIsNotAGif) {
   EXPECT_FALSE(decodeGif(""));
   EXPECT_FALSE(decodeGif("GIF89a not really"));
   std::string good = makeGif({{0, 0, 2, 2, 1, 2}});
   EXPECT_TRUE(decodeGif(good));
   EXPECT_FALSE(decodeGif(good.substr(0, good.size() / 2)));
+  std::string huge = good;
+  std::size_t descriptor = huge.find('\x2c', 13 + 12);  // after the header and the colour table
+  ASSERT_NE(descriptor, std::string::npos);
+  huge.replace(descriptor + 5, 4, "\xff\xff\xff\xff");  // a frame claiming 65535 x 65535
+  EXPECT_FALSE(decodeGif(huge));
 }
 
 }  // namespace

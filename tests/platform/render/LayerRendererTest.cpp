@@ -149,6 +149,9 @@ TEST(LayerRenderer, TextLayerDrawsDarkPixelsAndPngRoundTrips) {
   EXPECT_EQ(back->size(), (Size{120, 40}));
   EXPECT_EQ(back->pixel(0, 0), Color::white(1));
   EXPECT_FALSE(Image::fromPngData("not a png"));
+  std::string huge = *png;
+  huge.replace(16, 8, std::string("\x00\x01\x00\x00\x00\x01\x00\x00", 8));  // claims 65536 x 65536
+  EXPECT_FALSE(Image::fromPngData(huge));
 }
 
 }  // namespace
