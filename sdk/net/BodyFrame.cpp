@@ -1,7 +1,6 @@
 #include "sdk/net/BodyFrame.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 
@@ -40,32 +39,24 @@ std::optional<Inner> innerOf(std::string_view text) {
   return Inner{text.substr(firstLength, lastStart - firstLength), firstLength == 4};
 }
 
-// A part of one to three digits followed by "_" (nearly every part: the numbers are below 256),
-// read from four bytes without branching on the digit count. Moves `p` past the digits; nothing
-// (and `p` unmoved) for any other part.
-std::optional<std::uint32_t> shortPart(const char*& p, const char* end) {
-  if (end - p < 4) return std::nullopt;
-  const auto byte = [p](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
-  const std::uint32_t t = (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) ^ 0x30303030u;
-  // The high bit of each byte that is not a digit (t >= 10).
-  const std::uint32_t notDigit = (((t & 0x7F7F7F7Fu) + 0x76767676u) | t) & 0x80808080u;
-  const int digits = notDigit ? std::countr_zero(notDigit) / 8 : 4;
-  // The byte after the digits, still in t, must be "_" ('_' ^ '0' is 0x6F).
-  if (digits == 0 || digits == 4 || ((t >> (8 * digits)) & 0xFF) != 0x6F) return std::nullopt;
-  const std::uint32_t d0 = t & 0xFF, d1 = (t >> 8) & 0xFF, d2 = (t >> 16) & 0xFF;
-  const std::uint32_t values[4] = {0, d0, d0 * 10 + d1, d0 * 100 + d1 * 10 + d2};
-  p += digits;
-  return values[digits];
-}
-
-// Reads the part that starts at `p` and moves `p` to its end (the next "_" or the end).
-std::int64_t partValue(const char*& p, const char* end, bool unreadable) {
-  if (!unreadable) {
-    if (const auto value = shortPart(p, end)) return *value;
+// Reads the part that starts at `p` and moves `p` to its end (the next "_" or the end). A part of
+// one to three digits followed by "_" (nearly every part: the numbers are below 256) is read
+// here; any other part goes to the platform's leading-integer reading.
+std::int64_t partValue(const char*& p, const char* end) {
+  if (end - p >= 4) {
+    const char* q = p;
+    const auto digit = [q](int i) { return static_cast<unsigned>(static_cast<unsigned char>(q[i])) - '0'; };
+    unsigned value = digit(0);
+    int length = 1;
+    for (; length < 4 && digit(length) < 10; ++length) value = value * 10 + digit(length);
+    if (digit(0) < 10 && length < 4 && q[length] == '_') {
+      p += length;
+      return value;
+    }
   }
   const char* start = p;
   p = std::find(p, end, '_');
-  return unreadable ? 0 : platform::intValueOfText(std::string_view(start, static_cast<std::size_t>(p - start)));
+  return platform::intValueOfText(std::string_view(start, static_cast<std::size_t>(p - start)));
 }
 
 }  // namespace
@@ -89,16 +80,25 @@ std::optional<std::string> BodyFrame::unframe(std::string_view text, const KeyTa
   const auto inner = innerOf(text);
   if (!inner) return std::nullopt;
   const std::string_view rest = inner->rest;
-  std::string out(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '_')) + 1, '\0');
+  // One part per "_" plus one: never more parts than bytes plus one.
+  std::string out(rest.size() + 1, '\0');
   const char* p = rest.data();
   const char* end = p + rest.size();
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::int64_t value = partValue(p, end, i == 0 && inner->firstPartUnreadable);
-    const std::uint64_t unit = (static_cast<std::uint64_t>(value) - table[i % table.size()]) & 0xFFFF;
+  std::size_t count = 0;
+  while (true) {
+    std::int64_t value = 0;
+    if (count == 0 && inner->firstPartUnreadable) {
+      p = std::find(p, end, '_');
+    } else {
+      value = partValue(p, end);
+    }
+    const std::uint64_t unit = (static_cast<std::uint64_t>(value) - table[count % table.size()]) & 0xFFFF;
     if (unit > 0x7F) return std::nullopt;
-    out[i] = static_cast<char>(unit);
-    if (p != end) ++p;  // past the "_"
+    out[count++] = static_cast<char>(unit);
+    if (p == end) break;
+    ++p;  // past the "_"
   }
+  out.resize(count);
   return out;
 }
 
