@@ -8,6 +8,7 @@
 
 namespace keltar::devserver {
 
+// Takes every path under "/sdkapicoupon/" with two segments: pages there must be installed first.
 void installApiRoutes(httplib::Server& server, ServerContext& context, Services& services);
 
 }  // namespace keltar::devserver

@@ -154,10 +154,10 @@ bool DevServer::Impl::serve(std::string* error) {
   http->set_keep_alive_max_count(100000);
   http->set_payload_max_length(1 << 20);
   installHooks();
+  installWebPages(*http, *context, *services);
   installApiRoutes(*http, *context, *services);
   installAdminApi(*http, services->admin);
   installAdminPage(*http, services->admin, adminToken);
-  installWebPages(*http, *context, *services);
   port = options.port == 0 ? http->bind_to_any_port(options.bind)
                            : (http->bind_to_port(options.bind, options.port) ? options.port : -1);
   if (port <= 0) {

@@ -60,7 +60,7 @@ CREATE TABLE sessions (
   login_time INTEGER NOT NULL,
   logout_time INTEGER
 );
-CREATE INDEX sessions_account ON sessions(account_id, logout_time);
+CREATE INDEX sessions_account ON sessions(account_id, logout_time, login_time);
 CREATE TABLE sms_codes (
   id INTEGER PRIMARY KEY,
   phone TEXT NOT NULL,
