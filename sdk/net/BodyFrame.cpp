@@ -44,14 +44,13 @@ std::optional<Inner> innerOf(std::string_view text) {
 // here; any other part goes to the platform's leading-integer reading.
 std::int64_t partValue(const char*& p, const char* end) {
   if (end - p >= 4) {
-    const char* q = p;
-    const auto digit = [q](int i) { return static_cast<unsigned>(static_cast<unsigned char>(q[i])) - '0'; };
-    unsigned value = digit(0);
-    int length = 1;
-    for (; length < 4 && digit(length) < 10; ++length) value = value * 10 + digit(length);
-    if (digit(0) < 10 && length < 4 && q[length] == '_') {
-      p += length;
-      return value;
+    const auto digit = [p](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0'; };
+    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2);
+    if (d0 < 10 && d1 < 10) {
+      if (p[2] == '_') return p += 2, d0 * 10 + d1;
+      if (d2 < 10 && p[3] == '_') return p += 3, d0 * 100 + d1 * 10 + d2;
+    } else if (d0 < 10 && p[1] == '_') {
+      return p += 1, d0;
     }
   }
   const char* start = p;
