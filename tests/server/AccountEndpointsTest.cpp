@@ -1,7 +1,8 @@
 // One-key names, registration, login with password or credential, phone registration with its
 // SMS code, and the logout report.
+#include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "sdk/core/StringUtilities.h"
@@ -21,7 +22,9 @@ TEST_F(AccountEndpointsTest, OneKeyProposalIsAFreeNameThatRegisters) {
   Value proposal = call("login/oneRegister", {{"z", kAppId}});
   ASSERT_EQ(status(proposal), 1);
   std::string name = text(proposal, "b");
-  EXPECT_TRUE(std::regex_match(name, std::regex("kt[0-9]{8}"))) << name;
+  bool digits = std::all_of(name.begin() + std::min<std::size_t>(2, name.size()), name.end(),
+                            [](unsigned char c) { return std::isdigit(c) != 0; });
+  EXPECT_TRUE(name.size() == 10 && name.rfind("kt", 0) == 0 && digits) << name;
   EXPECT_EQ(status(registerAccount(name, "secret12")), 1);
 }
 
