@@ -47,8 +47,8 @@ std::int64_t countOf(Database& db, const std::string& table) {
 }  // namespace
 
 AdminResult AdminOperations::list(const std::string& resource, const std::string& gameId) {
-  const TableSpec* spec = TableSpec::find(resource);
-  if (!spec) return error(404, "no such resource");
+  const TableSpec* kind = TableSpec::find(resource);
+  if (!kind) return error(404, "no such resource");
   return context_.withDb([&](Database& db) {
     std::optional<std::int64_t> gameRow;
     if (!gameId.empty()) {
@@ -56,18 +56,18 @@ AdminResult AdminOperations::list(const std::string& resource, const std::string
       if (!game) return error(404, "unknown game_id");
       gameRow = game->row;
     }
-    return ok({{"rows", spec->list(db, gameRow)}});
+    return ok({{"rows", kind->list(db, gameRow)}});
   });
 }
 
 AdminResult AdminOperations::create(const std::string& resource, const Value& row) {
-  const TableSpec* spec = TableSpec::find(resource);
-  if (!spec) return error(404, "no such resource");
+  const TableSpec* kind = TableSpec::find(resource);
+  if (!kind) return error(404, "no such resource");
   return context_.withDb([&](Database& db) {
     Value values = row;
     if (resource == "notices" && !values.contains("created_at")) values["created_at"] = context_.now();
     std::string reason;
-    std::optional<std::int64_t> id = spec->insert(db, values, false, &reason);
+    std::optional<std::int64_t> id = kind->insert(db, values, false, &reason);
     context_.forgetGames();
     if (!id) return error(400, reason);
     return ok({{"id", *id}});
@@ -75,11 +75,11 @@ AdminResult AdminOperations::create(const std::string& resource, const Value& ro
 }
 
 AdminResult AdminOperations::update(const std::string& resource, std::int64_t id, const Value& row) {
-  const TableSpec* spec = TableSpec::find(resource);
-  if (!spec) return error(404, "no such resource");
+  const TableSpec* kind = TableSpec::find(resource);
+  if (!kind) return error(404, "no such resource");
   return context_.withDb([&](Database& db) {
     std::string reason;
-    bool updated = spec->update(db, id, row, &reason);
+    bool updated = kind->update(db, id, row, &reason);
     context_.forgetGames();
     if (!updated) return error(reason == "no such row" ? 404 : 400, reason);
     return ok();
@@ -87,11 +87,11 @@ AdminResult AdminOperations::update(const std::string& resource, std::int64_t id
 }
 
 AdminResult AdminOperations::remove(const std::string& resource, std::int64_t id) {
-  const TableSpec* spec = TableSpec::find(resource);
-  if (!spec) return error(404, "no such resource");
+  const TableSpec* kind = TableSpec::find(resource);
+  if (!kind) return error(404, "no such resource");
   return context_.withDb([&](Database& db) {
     try {
-      bool removed = spec->remove(db, id);
+      bool removed = kind->remove(db, id);
       context_.forgetGames();
       return removed ? ok() : error(404, "no such row");
     } catch (const DatabaseError& e) {

@@ -30,10 +30,10 @@ class Page {
   std::string form(const std::string& action, const std::string& target, const std::string& fields,
                    const std::string& button, const char* cssClass = "inline") const;
   std::string table(const Value& rows, const std::string& resource) const;
-  std::string addForm(const TableSpec& spec) const;
+  std::string addForm(const TableSpec& kind) const;
   std::string gamesSection();
   std::string accountsSection();
-  std::string contentSection(const TableSpec& spec);
+  std::string contentSection(const TableSpec& kind);
   std::string readOnlySection(const char* title, const AdminResult& result) const;
 
   AdminOperations& ops_;
@@ -64,14 +64,14 @@ std::string Page::table(const Value& rows, const std::string& resource) const {
   return out + "</table>";
 }
 
-std::string Page::addForm(const TableSpec& spec) const {
+std::string Page::addForm(const TableSpec& kind) const {
   std::string fields;
-  if (spec.perGame) fields += "game_id <input name=\"game_id\" size=\"6\" value=\"1001\"> ";
-  if (spec.perAccount) fields += "username <input name=\"username\" size=\"12\" placeholder=\"空：所有人\"> ";
-  for (const ColumnSpec& column : spec.columns) {
+  if (kind.perGame) fields += "game_id <input name=\"game_id\" size=\"6\" value=\"1001\"> ";
+  if (kind.perAccount) fields += "username <input name=\"username\" size=\"12\" placeholder=\"空：所有人\"> ";
+  for (const ColumnSpec& column : kind.columns) {
     fields += std::string(column.name) + " <input name=\"" + column.name + "\" size=\"10\"> ";
   }
-  return form("create", spec.resource, fields, "添加", "block");
+  return form("create", kind.resource, fields, "添加", "block");
 }
 
 std::string Page::gamesSection() {
@@ -114,9 +114,9 @@ std::string Page::accountsSection() {
   return out;
 }
 
-std::string Page::contentSection(const TableSpec& spec) {
-  return std::string("<h2>") + spec.resource + "</h2>" + table(ops_.list(spec.resource, "").body["rows"], spec.resource) +
-         addForm(spec);
+std::string Page::contentSection(const TableSpec& kind) {
+  return std::string("<h2>") + kind.resource + "</h2>" + table(ops_.list(kind.resource, "").body["rows"], kind.resource) +
+         addForm(kind);
 }
 
 std::string Page::readOnlySection(const char* title, const AdminResult& result) const {
@@ -127,8 +127,8 @@ std::string Page::render(const std::string& message) {
   std::string body = "<h1>keltar-devserver 管理</h1>";
   if (!message.empty()) body += "<p class=\"msg\">" + escape(message) + "</p>";
   body += gamesSection() + accountsSection();
-  for (const TableSpec& spec : TableSpec::all()) {
-    if (std::string(spec.resource) != "games") body += contentSection(spec);
+  for (const TableSpec& kind : TableSpec::all()) {
+    if (std::string(kind.resource) != "games") body += contentSection(kind);
   }
   body += readOnlySection("短信验证码（模拟发送）", ops_.smsCodes());
   body += readOnlySection("订单", ops_.orders());

@@ -41,12 +41,12 @@ bool loadAccount(ServerContext& context, Database& db, const Value& row, std::st
   return true;
 }
 
-bool loadTable(Database& db, const TableSpec& spec, const Value& rows, std::string* error) {
+bool loadTable(Database& db, const TableSpec& kind, const Value& rows, std::string* error) {
   if (!rows.is_array()) return true;
   for (const Value& row : rows) {
     std::string reason;
-    if (!spec.insert(db, row, true, &reason) && !reason.empty()) {
-      return fail(error, std::string(spec.table) + ": " + reason);
+    if (!kind.insert(db, row, true, &reason) && !reason.empty()) {
+      return fail(error, std::string(kind.table) + ": " + reason);
     }
   }
   return true;
@@ -68,16 +68,16 @@ bool DemoSeed::load(ServerContext& context, const std::filesystem::path& file, s
   if (!seed || !seed->is_object()) return fail(error, file.string() + ": " + parseError);
   return context.withDb([&](Database& db) {
     Transaction transaction(db);
-    for (const TableSpec& spec : TableSpec::all()) {
-      if (spec.perAccount) continue;
-      if (!loadTable(db, spec, (*seed)[spec.table], error)) return false;
+    for (const TableSpec& kind : TableSpec::all()) {
+      if (kind.perAccount) continue;
+      if (!loadTable(db, kind, (*seed)[kind.table], error)) return false;
     }
     const Value& accounts = (*seed)["accounts"];
     for (const Value& row : accounts.is_array() ? accounts : Value::array()) {
       if (!loadAccount(context, db, row, error)) return false;
     }
-    for (const TableSpec& spec : TableSpec::all()) {
-      if (spec.perAccount && !loadTable(db, spec, (*seed)[spec.table], error)) return false;
+    for (const TableSpec& kind : TableSpec::all()) {
+      if (kind.perAccount && !loadTable(db, kind, (*seed)[kind.table], error)) return false;
     }
     transaction.commit();
     return true;

@@ -74,8 +74,8 @@ const std::vector<TableSpec>& TableSpec::all() {
 }
 
 const TableSpec* TableSpec::find(std::string_view resource) {
-  for (const TableSpec& spec : all()) {
-    if (resource == spec.resource) return &spec;
+  for (const TableSpec& kind : all()) {
+    if (resource == kind.resource) return &kind;
   }
   return nullptr;
 }
@@ -85,18 +85,18 @@ namespace {
 using Assignments = std::vector<std::pair<std::string, SqlValue>>;
 
 // The columns that `row` sets, with "game_id" and "username" resolved to their rows.
-std::optional<Assignments> assignments(const TableSpec& spec, Database& db, const Value& row,
+std::optional<Assignments> assignments(const TableSpec& kind, Database& db, const Value& row,
                                        std::string* error) {
   if (!row.is_object()) return fail(error, "a row is a JSON object"), std::nullopt;
   Assignments out;
-  if (spec.perGame) {
+  if (kind.perGame) {
     if (const Value* gameId = platform::member(row, "game_id")) {
       std::optional<Game> game = Game::find(db, platform::textValue(*gameId).value_or(""));
       if (!game) return fail(error, "unknown game_id"), std::nullopt;
       out.emplace_back("game", game->row);
     }
   }
-  if (spec.perAccount) {
+  if (kind.perAccount) {
     if (const Value* name = platform::member(row, "username")) {
       std::string text = platform::textValue(*name).value_or("");
       if (text.empty()) {
@@ -108,7 +108,7 @@ std::optional<Assignments> assignments(const TableSpec& spec, Database& db, cons
       }
     }
   }
-  for (const ColumnSpec& column : spec.columns) {
+  for (const ColumnSpec& column : kind.columns) {
     const Value* v = platform::member(row, column.name);
     if (!v) continue;
     std::optional<SqlValue> value = columnValue(column, *v);

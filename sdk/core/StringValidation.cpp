@@ -10,7 +10,7 @@ namespace keltar {
 
 namespace {
 
-// The RFC 5322 addr-spec in lower case, built from the grammar's pieces.
+// An RFC 5322 address (local part, "@", domain) in lower case, built from the grammar's pieces.
 std::string emailPattern() {
   const std::string atext = R"([a-z0-9!#$%&'*+/=?^_`{|}~-])";
   const std::string dotAtom = atext + "+(?:\\." + atext + "+)*";
