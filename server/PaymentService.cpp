@@ -1,6 +1,6 @@
 #include "server/PaymentService.h"
 
-#include <sodium.h>
+#include "platform/foundation/Base64.h"
 
 #include "platform/store/StoreReceipt.h"
 #include "server/Account.h"
@@ -17,16 +17,6 @@ Value answer(int status, const std::string& message) { return {{"z", status}, {"
 
 constexpr std::size_t kMaxOrderId = 64;
 
-std::optional<std::string> decodeBase64(std::string_view text) {
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
 
 // The product id of the game's product at `cents`, preferring the one named `name`; empty when
 // several share the price and none has the name; nothing when no product has the price.
@@ -131,7 +121,7 @@ Value PaymentService::order(const Value& params) {
 Value PaymentService::verify(const Value& params) {
   std::string orderId = param(params, "orderid");
   std::string storeMoney = param(params, "iapMoney");
-  std::optional<std::string> receiptBytes = decodeBase64(param(params, "apple_receipt"));
+  std::optional<std::string> receiptBytes = platform::Base64::decode(param(params, "apple_receipt"));
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
     std::optional<Order> order = findOrder(db, orderId);

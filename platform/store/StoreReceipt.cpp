@@ -6,57 +6,12 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform {
 
 namespace {
-
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-  }
-  return out;
-}
-
-// Strict decoding: the 64 characters and final "=" padding only, length a multiple of 4.
-std::optional<std::string> unbase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::size_t value = 0;
-    if (i >= text.size() - padding) {
-      value = 0;
-    } else {
-      value = kAlphabet.find(text[i]);
-      if (value == std::string_view::npos) return std::nullopt;
-    }
-    n = (n << 6) | static_cast<std::uint32_t>(value);
-    if (i % 4 == 3) {
-      out += static_cast<char>((n >> 16) & 0xff);
-      out += static_cast<char>((n >> 8) & 0xff);
-      out += static_cast<char>(n & 0xff);
-      n = 0;
-    }
-  }
-  out.resize(out.size() - padding);
-  return out;
-}
 
 std::string hmacSha256(std::string_view key, std::string_view data) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
@@ -87,8 +42,8 @@ std::optional<Bytes> StoreReceipt::sign(std::string_view key) const {
                    {"bundle_id", bundleId}};
   std::optional<std::string> payloadJson = writeJson(payload);
   if (!payloadJson) return std::nullopt;
-  Value receipt = {{"payload", base64(*payloadJson)},
-                   {"signature", base64(hmacSha256(key, *payloadJson))}};
+  Value receipt = {{"payload", Base64::encode(*payloadJson, Base64::Lines::unbroken)},
+                   {"signature", Base64::encode(hmacSha256(key, *payloadJson), Base64::Lines::unbroken)}};
   return writeJson(receipt);
 }
 
@@ -100,8 +55,8 @@ std::optional<StoreReceipt> StoreReceipt::verify(std::string_view receipt, std::
   std::optional<std::string> payloadText = memberText(*outer, "payload");
   std::optional<std::string> signatureText = memberText(*outer, "signature");
   if (!payloadText || !signatureText) return fail(error, "receipt without payload or signature");
-  std::optional<std::string> payloadJson = unbase64(*payloadText);
-  std::optional<std::string> signature = unbase64(*signatureText);
+  std::optional<std::string> payloadJson = Base64::decode(*payloadText);
+  std::optional<std::string> signature = Base64::decode(*signatureText);
   if (!payloadJson || !signature) return fail(error, "receipt fields are not Base64");
   std::string expected = hmacSha256(key, *payloadJson);
   if (signature->size() != expected.size() ||

@@ -1,7 +1,7 @@
 #include "sdk/net/DecodeGzipBase64.h"
 
 #include "platform/foundation/Log.h"
-#include "sdk/net/Base64.h"
+#include "platform/foundation/Base64.h"
 #include "sdk/net/BodyFrame.h"
 #include "sdk/net/GzipCodec.h"
 
@@ -58,21 +58,21 @@ std::optional<Value> decodeBody(const Bytes& body, const KeyTable& table, bool l
     if (!text || text->empty() || !isUtf8(*text)) return std::nullopt;
     const auto base64 = BodyFrame::unframe(*text, table);
     if (!base64) return std::nullopt;
-    const auto json = Base64::decode(*base64, lineBreaks);
+    const auto json = platform::Base64::decode(*base64, lineBreaks);
     if (!json) return std::nullopt;
     return parsed(*json);
   });
 }
 
-std::optional<std::string> framed(const Value& params, const KeyTable& table, Base64::Lines lines) {
+std::optional<std::string> framed(const Value& params, const KeyTable& table, platform::Base64::Lines lines) {
   return guarded([&]() -> std::optional<std::string> {
     const auto json = jsonText(params);
     if (!json) return std::nullopt;
-    return BodyFrame::frame(Base64::encode(*json, lines), table);
+    return BodyFrame::frame(platform::Base64::encode(*json, lines), table);
   });
 }
 
-std::optional<Bytes> encodeBody(const Value& params, const KeyTable& table, Base64::Lines lines) {
+std::optional<Bytes> encodeBody(const Value& params, const KeyTable& table, platform::Base64::Lines lines) {
   const auto text = framed(params, table, lines);
   if (!text) return std::nullopt;
   return guarded([&] { return GzipCodec::compress(*text); });
@@ -109,7 +109,7 @@ std::optional<Value> DecodeGzipBase64::decodingJSON(const Bytes& body) {
 std::optional<Bytes> DecodeGzipBase64::doConfuseWithParams(const Value& params) {
   const KeyTable* table = settingsTable();
   if (!table) return std::nullopt;
-  return framed(params, *table, Base64::Lines::crlfEvery64);
+  return framed(params, *table, platform::Base64::Lines::crlfEvery64);
 }
 
 std::optional<Value> DecodeGzipBase64::hbx_decodingJSON(const Bytes& gzipped) {
@@ -147,7 +147,7 @@ std::vector<std::string> DecodeGzipBase64::getArrayFromStr(std::string_view text
 }
 
 std::optional<Bytes> DecodeGzipBase64::codingJSON(const Value& params, const KeyTable& table) {
-  return encodeBody(params, table, Base64::Lines::crlfEvery64);
+  return encodeBody(params, table, platform::Base64::Lines::crlfEvery64);
 }
 
 std::optional<Value> DecodeGzipBase64::decodingJSON(const Bytes& body, const KeyTable& table) {
@@ -155,7 +155,7 @@ std::optional<Value> DecodeGzipBase64::decodingJSON(const Bytes& body, const Key
 }
 
 std::optional<Bytes> DecodeGzipBase64::encodeReply(const Value& reply, const KeyTable& table) {
-  return encodeBody(reply, table, Base64::Lines::unbroken);
+  return encodeBody(reply, table, platform::Base64::Lines::unbroken);
 }
 
 std::optional<Value> DecodeGzipBase64::decodeRequest(const Bytes& body, const KeyTable& table) {

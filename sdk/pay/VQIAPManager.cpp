@@ -8,7 +8,7 @@
 #include "platform/store/AppReceipt.h"
 #include "platform/store/Payment.h"
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/Base64.h"
+#include "platform/foundation/Base64.h"
 #include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
@@ -177,7 +177,7 @@ void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& 
 void VQIAPManager::postReceipt(const Text& orderId, const std::string& receipt, const Text& iapMoney) {
   platform::Value params = platform::Value::object();
   setObjectForField(params, valueOf(orderId), "orderid");
-  params["apple_receipt"] = Base64::encode(receipt, Base64::Lines::unbroken);
+  params["apple_receipt"] = platform::Base64::encode(receipt, platform::Base64::Lines::unbroken);
   setObjectForField(params, valueOf(iapMoney), "iapMoney");
   std::weak_ptr<VQIAPManager> weak = weak_from_this();
   HBXNetSignTool::sharedTool().PostWithURLString(

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "sdk/core/SDKSettings.h"
+#include "platform/foundation/Base64.h"
 #include "sdk/net/DecodeGzipBase64.h"
 #include "server/DemoSeed.h"
 
@@ -121,18 +122,7 @@ std::vector<std::string> ServerFixture::requestLog() {
 }
 
 std::string ServerFixture::base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-  }
-  return out;
+  return platform::Base64::encode(bytes, platform::Base64::Lines::unbroken);
 }
 
 std::string ServerFixture::seedAppKey() {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
-#include "sdk/net/Base64.h"
 #include "sdk/net/BodyFrame.h"
 #include "sdk/net/GzipCodec.h"
 #include "tests/support/TestEnvironment.h"
@@ -202,13 +202,13 @@ TEST(DecodeGzipBase64Test, JsonFailuresAreLoggedAndGiveNothing) {
       {"unwritable request", [] { return !DecodeGzipBase64::codingJSON({{"z", "\xff\xfe"}}, kTable); }, true},
       {"unwritable reply", [] { return !DecodeGzipBase64::encodeReply({{"z", "\xc3"}}, kTable); }, true},
       {"reply that is not JSON",
-       [] { return !DecodeGzipBase64::decodingJSON(gzipped(BodyFrame::frame(Base64::encode("not json", Base64::Lines::unbroken), kTable)), kTable); },
+       [] { return !DecodeGzipBase64::decodingJSON(gzipped(BodyFrame::frame(platform::Base64::encode("not json", platform::Base64::Lines::unbroken), kTable)), kTable); },
        true},
       {"reply with a bare text at the top",
-       [] { return !DecodeGzipBase64::decodingJSON(gzipped(BodyFrame::frame(Base64::encode("\"text\"", Base64::Lines::unbroken), kTable)), kTable); },
+       [] { return !DecodeGzipBase64::decodingJSON(gzipped(BodyFrame::frame(platform::Base64::encode("\"text\"", platform::Base64::Lines::unbroken), kTable)), kTable); },
        true},
       {"reply decoding to bytes that are not UTF-8",
-       [] { return !DecodeGzipBase64::decodingJSON(gzipped(BodyFrame::frame(Base64::encode("[\"\xff\"]", Base64::Lines::unbroken), kTable)), kTable); },
+       [] { return !DecodeGzipBase64::decodingJSON(gzipped(BodyFrame::frame(platform::Base64::encode("[\"\xff\"]", platform::Base64::Lines::unbroken), kTable)), kTable); },
        true},
       {"gzip of a text that is not JSON", [] { return !DecodeGzipBase64::hbx_decodingJSON(gzipped("oops")); }, true},
       {"reply that is not Base64", [] { return !DecodeGzipBase64::decodingJSON(gzipped("x1_2y"), kTable); }, false},

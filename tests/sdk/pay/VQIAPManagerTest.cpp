@@ -17,7 +17,7 @@
 #include "platform/store/StoreSimulation.h"
 #include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/Base64.h"
+#include "platform/foundation/Base64.h"
 #include "sdk/net/DecodeGzipBase64.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "tests/sdk/net/EmulatorFixture.h"
@@ -195,7 +195,7 @@ TEST_F(VQIAPManagerTest, AnUnansweredVerificationKeepsTheReceiptForTheNextLaunch
   const Value record = (*ShareVale::sharedInstance().getIapOrderList())[0];
   const auto& bytes = record["iapData"].get_binary();
   const Value retry = {{"orderid", "order-1"},
-                       {"apple_receipt", Base64::encode(std::string(bytes.begin(), bytes.end()), Base64::Lines::unbroken)},
+                       {"apple_receipt", platform::Base64::encode(std::string(bytes.begin(), bytes.end()), platform::Base64::Lines::unbroken)},
                        {"iapMoney", record["iapMoney"]}};
   EXPECT_EQ(platform::intValue(platform::member(post("Appstore/result", retry), "z")), 1);
   EXPECT_EQ(orderState("order-1"), "credited");

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace keltar {
+namespace platform {
 
 class Base64 {
  public:
@@ -18,4 +18,4 @@ class Base64 {
   static std::optional<std::string> decode(std::string_view text, bool skipLineBreaks = false);
 };
 
-}  // namespace keltar
+}  // namespace platform

@@ -1,9 +1,9 @@
-#include "sdk/net/Base64.h"
+#include "platform/foundation/Base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace keltar {
+namespace platform {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -91,4 +91,4 @@ std::optional<std::string> Base64::decode(std::string_view text, bool skipLineBr
   return out;
 }
 
-}  // namespace keltar
+}  // namespace platform
