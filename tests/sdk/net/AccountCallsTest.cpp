@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Value.h"
 #include "sdk/core/ShareVale.h"
-#include "tests/sdk/net/EmulatorFixture.h"
+#include "tests/support/EmulatorFixture.h"
 
 namespace keltar::testing {
 namespace {

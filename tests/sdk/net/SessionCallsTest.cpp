@@ -10,7 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/ShareVale.h"
-#include "tests/sdk/net/EmulatorFixture.h"
+#include "tests/support/EmulatorFixture.h"
 
 namespace keltar::testing {
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/foundation/Base64.h"
 #include "sdk/net/DecodeGzipBase64.h"
 #include "sdk/net/HBXNetSignTool.h"
-#include "tests/sdk/net/EmulatorFixture.h"
+#include "tests/support/EmulatorFixture.h"
 #include "tests/support/FaultServer.h"
 
 namespace keltar::testing {

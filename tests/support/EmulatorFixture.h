@@ -1,7 +1,7 @@
 #pragma once
 // A fresh launch of the demo game's app with the operator emulator in process on a free loopback
-// port (fresh database, demo seed), the SDK pointed at it. Header-only: the SDK's net and
-// payment tests share it and link keltar_devserver and cpp-httplib.
+// port (fresh database, demo seed), the SDK pointed at it. Header-only: the SDK's tests share
+// it and link keltar_devserver and cpp-httplib.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
