@@ -9,6 +9,22 @@ void NavigationBar::setTitleColor(const Color& color) {
   if (title_) title_->setTextColor(color);
 }
 
+void NavigationBar::setButtonTitleColor(const Color& color) {
+  buttonTitleColor_ = color;
+  styleButtons();
+}
+
+void NavigationBar::styleButtons() {
+  if (!buttonTitleColor_ || !item_) return;
+  auto style = [this](const std::shared_ptr<View>& view) {
+    if (auto button = std::dynamic_pointer_cast<Button>(view)) button->setTitleColor(*buttonTitleColor_);
+  };
+  if (back_) style(back_);
+  for (const auto& barItem : {item_->leftBarButtonItem(), item_->rightBarButtonItem()}) {
+    if (barItem && !barItem->customView()) style(barItem->view());
+  }
+}
+
 void NavigationBar::setShadowImage(std::shared_ptr<Image> image) {
   if (!shadow_) {
     shadow_ = std::make_shared<ImageView>();
@@ -50,6 +66,7 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::funct
   }
   if (item->rightBarButtonItem()) itemViews_.push_back(item->rightBarButtonItem()->view());
   for (const auto& v : itemViews_) addSubview(v);
+  styleButtons();
   setNeedsLayout();
 }
 

@@ -4,6 +4,7 @@
 // is deeper than one and the item brings no left item of its own.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
@@ -21,6 +22,9 @@ class NavigationBar : public View {
   void setBarTintColor(const Color& color) { setBackgroundColor(color); }
   Color titleColor() const { return titleColor_; }
   void setTitleColor(const Color& color);
+  // The title colour of the bar's title buttons (the back button and items without a custom
+  // view); unset, they keep the button's own.
+  void setButtonTitleColor(const Color& color);
   // The hairline under the bar (stretched across its width).
   void setShadowImage(std::shared_ptr<Image> image);
 
@@ -33,12 +37,14 @@ class NavigationBar : public View {
 
  private:
   void clearItemViews();
+  void styleButtons();
   std::shared_ptr<NavigationItem> item_;
   std::shared_ptr<Label> title_;
   std::shared_ptr<Button> back_;
   std::shared_ptr<ImageView> shadow_;
   std::vector<std::shared_ptr<View>> itemViews_;
   Color titleColor_ = Color::black();
+  std::optional<Color> buttonTitleColor_;
 };
 
 }  // namespace platform

@@ -1,0 +1,62 @@
+#include "sdk/ui/VQNavigationController.h"
+
+#include <algorithm>
+
+#include "platform/render/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageNamed.h"
+#include "sdk/core/StringUtilities.h"
+
+namespace keltar {
+
+namespace {
+
+const platform::Color kHairline = platform::Color::rgb(0xf0 / 255.0, 0xf0 / 255.0, 0xf0 / 255.0);
+
+}  // namespace
+
+std::shared_ptr<VQNavigationController> VQNavigationController::withRoot(
+    const std::shared_ptr<platform::ViewController>& root) {
+  auto nav = std::make_shared<VQNavigationController>();
+  nav->pushViewController(root, false);
+  return nav;
+}
+
+void VQNavigationController::viewDidLoad() {
+  NavigationController::viewDidLoad();
+  _initUI();
+}
+
+void VQNavigationController::_initUI() {
+  auto bar = navigationBar();
+  bar->setTitleColor(platform::Color::black());
+  bar->setShadowImage(platform::Image::filled({1, 1}, kHairline));
+  bar->setBarTintColor(platform::Color::white(1));
+  std::weak_ptr<VQNavigationController> weak = std::static_pointer_cast<VQNavigationController>(sharedController());
+  interactivePopGestureRecognizer()->setShouldBegin([weak](platform::GestureRecognizer&) {
+    auto nav = weak.lock();
+    return nav && nav->viewControllers().size() > 1 && !nav->isTransitioning();
+  });
+}
+
+void VQNavigationController::pushViewController(const std::shared_ptr<platform::ViewController>& controller, bool) {
+  const auto& stack = viewControllers();
+  if (!controller || std::find(stack.begin(), stack.end(), controller) != stack.end()) return;
+  if (!stack.empty()) {
+    addbackBtn(*controller);
+    controller->setHidesBottomBarWhenPushed(true);
+  }
+  NavigationController::pushViewController(controller, true);
+}
+
+void VQNavigationController::addbackBtn(platform::ViewController& controller) {
+  auto button = std::make_shared<platform::Button>(platform::Rect{0, 0, kBackButtonSide, kBackButtonSide});
+  button->setImage(platform::imageNamed(getImagePath("VQ_nav_back.png")));
+  button->addTarget(std::static_pointer_cast<VQNavigationController>(sharedController()),
+                    &VQNavigationController::backBtnClick, platform::ControlEvent::touchUpInside);
+  controller.navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(button));
+}
+
+void VQNavigationController::backBtnClick() { popViewController(true); }
+
+}  // namespace keltar
