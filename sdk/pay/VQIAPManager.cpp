@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/AppReceipt.h"
 #include "platform/store/Payment.h"
 #include "sdk/core/ShareVale.h"
-#include "platform/foundation/Base64.h"
 #include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
@@ -79,6 +79,8 @@ void VQIAPManager::startPurchaseWithID(const Text& productId, CompletionHandle c
     _currentPurchasedID = productId;
     request_ = request;
     requestAnswered_ = false;
+    paymentQueued_ = false;
+    runningTransaction_.reset();
   }
   request->start();
 }
@@ -119,6 +121,10 @@ void VQIAPManager::didReceiveResponse(platform::ProductsRequest& request,
     return;
   }
   platform::log("_iapMoney = " + product->price);
+  {
+    std::lock_guard lock(mutex_);
+    paymentQueued_ = true;
+  }
   queue_.addPayment(platform::Payment::paymentWithProduct(*product));
 }
 
@@ -135,14 +141,70 @@ void VQIAPManager::requestDidFinish(platform::ProductsRequest& request) {
 void VQIAPManager::updatedTransactions(platform::PaymentQueue& queue,
                                        const std::vector<PaymentTransaction>& transactions) {
   for (const PaymentTransaction& transaction : transactions) {
+    const bool running = isRunningTransaction(transaction);
     switch (transaction.transactionState) {
-      case TransactionState::purchased: verifyPurchaseWithPaymentTransaction(queue, transaction); break;
-      case TransactionState::failed: failedTransaction(queue, transaction); break;
+      case TransactionState::purchased: purchasedTransaction(queue, transaction, running); break;
+      case TransactionState::failed:
+        if (running) failedTransaction(queue, transaction);
+        else queue.finishTransaction(transaction);
+        IapTransactionOrders::forget(transaction.transactionIdentifier);
+        break;
       case TransactionState::restored: queue.finishTransaction(transaction); break;
       case TransactionState::purchasing:
       case TransactionState::deferred: break;
     }
   }
+}
+
+// The running purchase's transaction is verified under the running order and reports to its
+// handler; one that an earlier run left unfinished is verified under the order it was paid for,
+// silently. One without a known order is left with the store.
+void VQIAPManager::purchasedTransaction(platform::PaymentQueue& queue, const PaymentTransaction& transaction,
+                                        bool running) {
+  std::optional<IapOrder> order;
+  if (running) {
+    std::lock_guard lock(mutex_);
+    order = IapOrder{orderId_, _iapMoney};
+  } else {
+    order = IapTransactionOrders::find(transaction.transactionIdentifier);
+  }
+  if (!order) {
+    platform::log("A purchase without a known order is left with the store: " + transaction.transactionIdentifier);
+    return;
+  }
+  verifyPurchaseWithPaymentTransaction(queue, transaction, *order, running);
+}
+
+// The first transaction of the running product after its payment was queued is the payment's;
+// it arrives purchasing before it settles. Its order is kept with it from then on.
+bool VQIAPManager::isRunningTransaction(const PaymentTransaction& transaction) {
+  std::optional<IapOrder> bound;
+  bool running = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!runningTransaction_ && paymentQueued_ && transaction.transactionState == TransactionState::purchasing &&
+        transaction.payment.productIdentifier == _currentPurchasedID) {
+      runningTransaction_ = transaction.transactionIdentifier;
+      bound = IapOrder{orderId_, _iapMoney};
+    }
+    running = runningTransaction_ == transaction.transactionIdentifier;
+  }
+  if (bound) IapTransactionOrders::bind(transaction.transactionIdentifier, *bound);
+  return running;
+}
+
+void VQIAPManager::setStepHookForTesting(StepHook hook) {
+  std::lock_guard lock(mutex_);
+  stepHook_ = std::move(hook);
+}
+
+void VQIAPManager::reached(VerificationStep step) {
+  StepHook hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = stepHook_;
+  }
+  if (hook) hook(step);
 }
 
 void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const PaymentTransaction& transaction) {
@@ -154,46 +216,42 @@ void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const Paymen
 // Files the receipt as a pending order before the transaction is finished, so that a
 // verification that never gets an answer is retried at the next launch.
 void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
-                                                        const PaymentTransaction& transaction) {
+                                                        const PaymentTransaction& transaction,
+                                                        const IapOrder& order, bool report) {
   std::optional<std::string> receipt = platform::readFile(platform::appStoreReceiptPath().string());
   if (!receipt) {
-    handleActionWithType(-3);
+    if (report) handleActionWithType(-3);
     return;
   }
-  Text orderId;
-  Text iapMoney;
-  {
-    std::lock_guard lock(mutex_);
-    orderId = orderId_;
-    iapMoney = _iapMoney;
-  }
-  ShareVale::sharedInstance().saveUserIapOrderId(orderId, receipt, iapMoney);
-  postReceipt(orderId, *receipt, iapMoney);
+  ShareVale::sharedInstance().saveUserIapOrderId(order.orderId, receipt, order.money);
+  reached(VerificationStep::receiptFiled);
+  postReceipt(order, *receipt, report);
+  reached(VerificationStep::verificationPosted);
   queue.finishTransaction(transaction);
+  IapTransactionOrders::forget(transaction.transactionIdentifier);
 }
 
 // The answer removes the pending order that was posted with this receipt, whatever order is
 // running by the time it arrives.
-void VQIAPManager::postReceipt(const Text& orderId, const std::string& receipt, const Text& iapMoney) {
+void VQIAPManager::postReceipt(const IapOrder& order, const std::string& receipt, bool report) {
   platform::Value params = platform::Value::object();
-  setObjectForField(params, valueOf(orderId), "orderid");
+  setObjectForField(params, valueOf(order.orderId), "orderid");
   params["apple_receipt"] = platform::Base64::encode(receipt, platform::Base64::Lines::unbroken);
-  setObjectForField(params, valueOf(iapMoney), "iapMoney");
+  setObjectForField(params, valueOf(order.money), "iapMoney");
   std::weak_ptr<VQIAPManager> weak = weak_from_this();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::payResult), params,
-      [weak, orderId](std::optional<platform::Value> reply) {
+      [weak, orderId = order.orderId, report](std::optional<platform::Value> reply) {
         std::shared_ptr<VQIAPManager> self = weak.lock();
         if (!self) return;
-        if (reply && platform::intValue(platform::member(*reply, "z")) == 1) {
-          ShareVale::sharedInstance().delIapOrderId(orderId);
-          self->handleActionWithType(1);
-        } else {
-          self->handleActionWithType(-3);
-        }
+        self->reached(VerificationStep::answerArrived);
+        const bool accepted = reply && platform::intValue(platform::member(*reply, "z")) == 1;
+        if (accepted) ShareVale::sharedInstance().delIapOrderId(orderId);
+        if (report) self->handleActionWithType(accepted ? 1 : -3);
       },
-      [weak](const platform::HttpError&) {
-        if (std::shared_ptr<VQIAPManager> self = weak.lock()) self->handleActionWithType(-3);
+      [weak, report](const platform::HttpError&) {
+        std::shared_ptr<VQIAPManager> self = weak.lock();
+        if (self && report) self->handleActionWithType(-3);
       });
 }
 

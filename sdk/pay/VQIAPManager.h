@@ -15,6 +15,11 @@
 // order is removed once the server has accepted that receipt, so a verification without answer
 // is retried at the next launch.
 //
+// Only the transaction that the running purchase's payment produced reports to its handler and is
+// verified under the running order. A purchased transaction that an earlier run left unfinished
+// (the app ended before finishing it, or the payment was approved later) is verified under the
+// order it was paid for (IapTransactionOrders), without a result.
+//
 // Used from the main thread; the store calls back on its own thread, and the handler runs on the
 // thread of the callback that produced the result. The running purchase's state is guarded by a
 // lock; the handler is never called while it is held.
@@ -28,6 +33,7 @@
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/ProductsRequest.h"
+#include "sdk/pay/IapTransactionOrders.h"
 
 namespace keltar {
 
@@ -37,6 +43,14 @@ class VQIAPManager : public platform::TransactionObserver,
  public:
   using Text = std::optional<std::string>;
   using CompletionHandle = std::function<void(int code, const std::string& message)>;
+
+  // The steps between a paid transaction and its verified answer.
+  enum class VerificationStep {
+    receiptFiled,        // the receipt is filed as a pending order
+    verificationPosted,  // the receipt is posted, the transaction not yet finished
+    answerArrived,       // the server answered; the pending list is not yet changed
+  };
+  using StepHook = std::function<void(VerificationStep step)>;
 
   // The one manager; its first use registers it as an observer of the default payment queue.
   static VQIAPManager& shareIAPManager();
@@ -56,6 +70,10 @@ class VQIAPManager : public platform::TransactionObserver,
   void updatedTransactions(platform::PaymentQueue& queue,
                            const std::vector<platform::PaymentTransaction>& transactions) override;
 
+  // Tests only: called at each verification step, on the thread that reached it, so that a test
+  // can end the process there.
+  void setStepHookForTesting(StepHook hook);
+
   ~VQIAPManager() override;
   VQIAPManager(const VQIAPManager&) = delete;
   VQIAPManager& operator=(const VQIAPManager&) = delete;
@@ -66,10 +84,18 @@ class VQIAPManager : public platform::TransactionObserver,
 
   // Calls the stored handler with the code and its message; nothing without a handler.
   void handleActionWithType(int type);
+  void purchasedTransaction(platform::PaymentQueue& queue, const platform::PaymentTransaction& transaction,
+                            bool running);
+  // Files, posts and finishes; `report` gives the outcome to the running purchase's handler.
   void verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
-                                            const platform::PaymentTransaction& transaction);
+                                            const platform::PaymentTransaction& transaction, const IapOrder& order,
+                                            bool report);
   void failedTransaction(platform::PaymentQueue& queue, const platform::PaymentTransaction& transaction);
-  void postReceipt(const Text& orderId, const std::string& receipt, const Text& iapMoney);
+  // Binds the running purchase to the transaction its payment produced; true when `transaction`
+  // is that one.
+  bool isRunningTransaction(const platform::PaymentTransaction& transaction);
+  void reached(VerificationStep step);
+  void postReceipt(const IapOrder& order, const std::string& receipt, bool report);
   // Ends the running product request; true when it was `request` and gave no product list.
   // Answers of an earlier purchase's request are ignored.
   bool endRequest(const platform::ProductsRequest& request);
@@ -84,6 +110,9 @@ class VQIAPManager : public platform::TransactionObserver,
   Text orderId_;
   std::shared_ptr<platform::ProductsRequest> request_;
   bool requestAnswered_ = false;
+  bool paymentQueued_ = false;  // the running purchase's payment is in the store's queue
+  std::optional<std::string> runningTransaction_;
+  StepHook stepHook_;
 };
 
 }  // namespace keltar

@@ -1,0 +1,165 @@
+#include "sdk/pay/VQPayUntil.h"
+
+#include <utility>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Base64.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SystemToast.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/core/StringUtilities.h"
+#include "sdk/net/EndpointTable.h"
+#include "sdk/net/HBXNetSignTool.h"
+#include "sdk/net/RequestFields.h"
+#include "sdk/pay/VQIAPManager.h"
+#include "sdk/ui/HBXWindowManager.h"
+
+namespace keltar {
+
+using platform::Value;
+
+namespace {
+
+Value result(const std::string& message, const std::string& code) { return {{"msg", message}, {"code", code}}; }
+
+std::optional<Value> valueOf(const VQPayUntil::Text& text) {
+  if (!text) return std::nullopt;
+  return Value(*text);
+}
+
+// The money as "%@" writes it: empty when absent or null.
+std::string moneyText(const std::optional<Value>& money) {
+  if (!money || money->is_null()) return {};
+  return platform::textValue(*money).value_or("");
+}
+
+Value orderRequest(const Value& money, const VQPayUntil::Text& roleId, const VQPayUntil::Text& serverId,
+                   const std::string& orderId, const VQPayUntil::Text& productName,
+                   const VQPayUntil::Text& productDesc, const VQPayUntil::Text& attach) {
+  ShareVale& session = ShareVale::sharedInstance();
+  Value params = Value::object();
+  params["z"] = "iap";
+  params["b"] = money;
+  setObjectForField(params, valueOf(session.userName()), "c");
+  setObjectForField(params, valueOf(roleId), "d");
+  setObjectForField(params, valueOf(serverId), "e");
+  setObjectForField(params, valueOf(session.gameID()), "f");
+  params["os"] = "ios";
+  params["x"] = orderId;
+  setObjectForField(params, valueOf(session.idfaStr()), "h");
+  setObjectForField(params, valueOf(session.appID()), "j");
+  setObjectForField(params, valueOf(session.chanelid()), "k");
+  setObjectForField(params, valueOf(productName), "l");
+  setObjectForField(params, valueOf(productDesc), "y");
+  setObjectForField(params, valueOf(attach), "n");
+  return params;
+}
+
+}  // namespace
+
+VQPayUntil& VQPayUntil::sharedInstance() { return platform::processSingleton<VQPayUntil>(); }
+
+void VQPayUntil::addPayViewWithRoleId(const Text& roleId, const std::optional<Value>& money, const Text& productId,
+                                      const Text& serverId, const Text& productName, const Text& productDesc,
+                                      const Text& attach, Completion completion) {
+  if (_isPaying.load()) return;
+  platform::SystemToast& toast = platform::SystemToast::shared();
+  if (!productId || productId->empty()) {
+    toast.show("商品id为空");
+    return;
+  }
+  if (!isNumber(moneyText(money))) {
+    toast.show("金额异常");
+    return;
+  }
+  const Text userName = ShareVale::sharedInstance().userName();
+  if (!userName || userName->empty()) {
+    if (completion) completion(result("请先登录", "-1"));
+    toast.show("请先登录");
+    return;
+  }
+  _isPaying.store(true);
+  showHUD();
+  const std::string orderId = getOrderNumber();
+  postOrder(orderRequest(*money, roleId, serverId, orderId, productName, productDesc, attach), std::move(completion),
+            productId, orderId);
+}
+
+void VQPayUntil::postOrder(const Value& params, Completion completion, const Text& productId,
+                           const std::string& orderId) {
+  std::weak_ptr<VQPayUntil> weak = weak_from_this();
+  HBXNetSignTool::sharedTool().PostWithURLString(
+      std::string(EndpointTable::payOrder), params,
+      [weak, completion, productId, orderId](std::optional<Value> reply) {
+        std::shared_ptr<VQPayUntil> self = weak.lock();
+        if (!self) return;
+        if (reply && platform::intValue(platform::member(*reply, "z")) == 1) {
+          self->doIapPayWithOrderId(orderId, productId, completion);
+          return;
+        }
+        const std::optional<std::string> message = reply ? platform::textValue(platform::member(*reply, "b"))
+                                                         : std::optional<std::string>("服务器错误");
+        self->endWithFailure(completion, message.value_or(""));
+      },
+      [weak, completion](const platform::HttpError&) {
+        if (std::shared_ptr<VQPayUntil> self = weak.lock()) self->endWithFailure(completion, "服务器错误");
+      });
+}
+
+void VQPayUntil::endWithFailure(const Completion& completion, const std::string& message) {
+  _isPaying.store(false);
+  hideHUD(hud_);
+  if (completion) completion(result(message, "-1"));
+}
+
+// The busy flag is cleared once the completion has returned, so a purchase requested from
+// inside it is dropped.
+void VQPayUntil::doIapPayWithOrderId(const std::string& orderId, const Text& productId, Completion completion) {
+  VQIAPManager& manager = VQIAPManager::shareIAPManager();
+  manager.setOrderId(orderId);
+  std::weak_ptr<VQPayUntil> weak = weak_from_this();
+  // This purchase's HUD: a purchase started once the flag is clear shows its own.
+  std::weak_ptr<platform::ProgressHUD> hud = hud_;
+  manager.startPurchaseWithID(productId, [weak, completion, hud](int code, const std::string& message) {
+    std::shared_ptr<VQPayUntil> self = weak.lock();
+    if (!self) return;
+    if (completion) completion(Value{{"code", std::to_string(code)}, {"msg", message}});
+    self->_isPaying.store(false);
+    platform::RunLoop::main().post([hud] { hideHUD(hud); });
+  });
+}
+
+// A reply that does not decode is no judgement of the server: the entry stays, as after a
+// transport failure, and is tried again at the next launch.
+void VQPayUntil::doloadLocalIapOrder() {
+  const std::optional<Value> list = ShareVale::sharedInstance().getIapOrderList();
+  if (!list || list->empty()) return;
+  const Value& newest = (*list)[0];
+  const std::optional<std::string> orderId = platform::textValue(platform::member(newest, "iapOrderId"));
+  const Value* receipt = platform::member(newest, "iapData");
+  const std::optional<std::string> money = platform::textValue(platform::member(newest, "iapMoney"));
+  if (!receipt || !receipt->is_binary() || !orderId || orderId->empty() || !money || money->empty()) return;
+  const std::string bytes(receipt->get_binary().begin(), receipt->get_binary().end());
+  Value params = Value::object();
+  params["orderid"] = *orderId;
+  params["apple_receipt"] = platform::Base64::encode(bytes, platform::Base64::Lines::unbroken);
+  params["iapMoney"] = *money;
+  HBXNetSignTool::sharedTool().PostWithURLString(
+      std::string(EndpointTable::payResult), params,
+      [orderId](std::optional<Value> reply) {
+        if (reply) ShareVale::sharedInstance().delIapOrderId(orderId);
+      },
+      [](const platform::HttpError&) {});
+}
+
+void VQPayUntil::showHUD() {
+  std::shared_ptr<platform::Window> window = HBXWindowManager::topWindow();
+  hud_ = platform::ProgressHUD::showHUDAddedTo(window, true);
+}
+
+void VQPayUntil::hideHUD(const std::weak_ptr<platform::ProgressHUD>& hud) {
+  if (std::shared_ptr<platform::ProgressHUD> shown = hud.lock()) shown->hide(true);
+}
+
+}  // namespace keltar

@@ -1,0 +1,69 @@
+#pragma once
+// Runs one in-app purchase from the game's request to the game's result: checks the request,
+// asks the platform server for an order ("Appstore/index"), hands the order to the store
+// manager (VQIAPManager) and reports the outcome as one dictionary of two texts, "msg" and
+// "code" ("1" success, "-1" failure, "-2" cancelled, "-3" verification failed, "-4" payments not
+// allowed, "-5" unknown product). At launch it retries the verification of the newest purchase
+// whose verification never got an answer.
+//
+// One purchase runs at a time; a progress HUD covers the top window meanwhile. The entry and the
+// recovery run on the main thread. The store's result may arrive on the store's thread: the
+// completion is called there, and the HUD is hidden through the main loop.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/ProcessSingleton.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+class ProgressHUD;
+}
+
+namespace keltar {
+
+class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
+ public:
+  using Text = std::optional<std::string>;
+  // The result dictionary: {"msg": text, "code": decimal text}.
+  using Completion = std::function<void(const platform::Value& result)>;
+
+  static VQPayUntil& sharedInstance();
+
+  // Starts a purchase. Dropped without an answer while one runs; an empty product id or a money
+  // that is not a number only toasts; a logged-out player gets the completion, then a toast.
+  // `money` (a number or a text) is checked as text and sent to the server as given.
+  void addPayViewWithRoleId(const Text& roleId, const std::optional<platform::Value>& money, const Text& productId,
+                            const Text& serverId, const Text& productName, const Text& productDesc,
+                            const Text& attach, Completion completion);
+  // Hands an order the server accepted to the store manager; the store's result ends the
+  // purchase.
+  void doIapPayWithOrderId(const std::string& orderId, const Text& productId, Completion completion);
+  // Posts the newest pending purchase for verification again; removed once the server has
+  // judged it. Called when the application has finished launching.
+  void doloadLocalIapOrder();
+
+  bool isPaying() const { return _isPaying.load(); }
+
+  VQPayUntil(const VQPayUntil&) = delete;
+  VQPayUntil& operator=(const VQPayUntil&) = delete;
+
+ private:
+  friend struct platform::SingletonAccess;
+  VQPayUntil() = default;
+
+  void postOrder(const platform::Value& params, Completion completion, const Text& productId,
+                 const std::string& orderId);
+  // Clears the busy flag, hides the HUD and reports a failed order.
+  void endWithFailure(const Completion& completion, const std::string& message);
+  void showHUD();
+  // Main thread.
+  static void hideHUD(const std::weak_ptr<platform::ProgressHUD>& hud);
+
+  std::atomic<bool> _isPaying{false};
+  std::weak_ptr<platform::ProgressHUD> hud_;  // the running purchase's; main thread only
+};
+
+}  // namespace keltar
