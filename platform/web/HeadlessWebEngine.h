@@ -1,0 +1,80 @@
+#pragma once
+// The web engine without a screen: pages are fetched over the HTTP session, read for their title,
+// links and text, and kept in the back-forward history (going back shows the kept page again
+// without fetching it). Progress runs 0.1 when a load starts, 0.5 when the reply arrives, 1 when
+// it ends. Links are followed when asked (WebView::followLink), as a tap on them would.
+#include <cstdint>
+#include <optional>
+
+#include "platform/net/HttpSession.h"
+#include "platform/web/URL.h"
+#include "platform/web/WebEngine.h"
+
+namespace platform {
+
+class HeadlessWebEngine : public WebEngine {
+ public:
+  HeadlessWebEngine(WebView& view, WebEngineClient& client);
+  ~HeadlessWebEngine() override;
+
+  void load(const HttpRequest& request) override;
+  void reload() override;
+  void stopLoading() override;
+  bool canGoBack() const override;
+  bool canGoForward() const override;
+  void goBack() override;
+  void goForward() override;
+  WebBackForwardList backForwardList() const override;
+
+  std::string url() const override;
+  std::string title() const override;
+  double estimatedProgress() const override { return progress_; }
+  bool isLoading() const override { return loading_; }
+
+  std::vector<WebLink> links() const override;
+  std::string pageText() const override;
+  bool followLink(const std::string& textOrHref) override;
+
+ private:
+  struct Page {
+    HttpRequest request;
+    HtmlDocument document;
+  };
+  struct Navigation {
+    std::uint64_t serial = 0;
+    NavigationAction action;
+    std::optional<URL> parsed;
+    std::optional<std::size_t> historyIndex;  // back or forward to this entry
+    bool started = false;
+    std::optional<HttpRequestId> request;
+  };
+
+  void navigate(NavigationAction action, std::optional<std::size_t> historyIndex);
+  void interrupt();
+  bool isCurrent(std::uint64_t serial) const { return navigation_ && navigation_->serial == serial; }
+  void askPolicy(std::uint64_t serial);
+  void decided(std::uint64_t serial, NavigationActionPolicy policy);
+  void start(std::uint64_t serial);
+  void fetch(std::uint64_t serial);
+  void received(std::uint64_t serial, const HttpResponse& response);
+  void commit(std::uint64_t serial, std::optional<Page> page);
+  void finish();
+  void fail(WebErrorCode code, std::string description);
+  void setProgress(double progress);
+  void setLoading(bool loading);
+  // Runs `task` on a later turn of the main loop while the view still exists.
+  void later(std::function<void()> task);
+  std::optional<URL> baseURL() const;
+  std::optional<std::string> resolved(const WebLink& link) const;
+
+  WebView& view_;
+  WebEngineClient& client_;
+  std::vector<Page> history_;
+  std::optional<std::size_t> current_;
+  std::optional<Navigation> navigation_;
+  std::uint64_t serial_ = 0;
+  double progress_ = 0;
+  bool loading_ = false;
+};
+
+}  // namespace platform
