@@ -1,0 +1,68 @@
+#include "sdk/login/VQPostNameView.h"
+
+#include "platform/ui/LayoutRegistry.h"
+#include "sdk/login/RealNameEntry.h"
+#include "sdk/net/AccountCalls.h"
+
+namespace keltar {
+
+const bool VQPostNameView::registered_ = VQPostNameView::registerLayoutClass();
+
+bool VQPostNameView::registerLayoutClass() {
+  platform::LayoutRegistry::shared()
+      .registerView<VQPostNameView>("VQPostNameView")
+      .outlet("nameF", &VQPostNameView::nameF_)
+      .outlet("codeF", &VQPostNameView::codeF_)
+      .outlet("closeBtn", &VQPostNameView::closeBtn_)
+      .outlet("backBtn", &VQPostNameView::backBtn_)
+      .action("doCommit", &VQPostNameView::doCommit)
+      .action("doClose", &VQPostNameView::doClose)
+      .action("goBack", &VQPostNameView::goBack);
+  return true;
+}
+
+void VQPostNameView::setIsShowBackBtn(bool isShowBackBtn) {
+  isShowBackBtn_ = isShowBackBtn;
+  if (auto button = backBtn()) button->setHidden(!isShowBackBtn);
+}
+
+void VQPostNameView::setLoginData(std::shared_ptr<LoginResult> loginData) {
+  loginData_ = std::move(loginData);
+  if (auto button = closeBtn()) button->setHidden(loginData_ && loginData_->isMustRZ());
+}
+
+bool VQPostNameView::isOK() { return realname::isOK(sharedView(), nameF().get(), codeF().get()); }
+
+bool VQPostNameView::textFieldShouldReturn(platform::TextField& field) {
+  return realname::textFieldShouldReturn(field, nameF().get(), codeF());
+}
+
+void VQPostNameView::doCommit() {
+  endEditing(true);
+  if (!isOK()) return;
+  auto self = std::static_pointer_cast<VQPostNameView>(sharedView());
+  postRealNameToServerWithRealName(
+      nameF()->text(), codeF()->text(),
+      [self](std::shared_ptr<rzResult> result) {
+        realname::storeResult(*result, self->loginData_.get());
+        if (auto block = self->rzBlock_) block();
+        realname::clear(self->nameF().get(), self->codeF().get());
+        self->removeFromSuperview();
+      },
+      [self](const CallText& message) { realname::showFailure(message, self); });
+}
+
+void VQPostNameView::doClose() {
+  auto keep = sharedView();
+  realname::clear(nameF().get(), codeF().get());
+  removeFromSuperview();
+  if (auto block = rzBlock_) block();
+}
+
+void VQPostNameView::goBack() {
+  auto keep = sharedView();
+  removeFromSuperview();
+  if (auto block = backBlock_) block();
+}
+
+}  // namespace keltar

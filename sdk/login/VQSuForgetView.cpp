@@ -1,0 +1,141 @@
+#include "sdk/login/VQSuForgetView.h"
+
+#include <string>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/LayoutRegistry.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/net/AccountCalls.h"
+#include "sdk/net/EndpointTable.h"
+#include "sdk/net/HBXNetSignTool.h"
+#include "sdk/net/RequestFields.h"
+#include "sdk/ui/HBXMessage.h"
+
+namespace keltar {
+
+using platform::Value;
+
+namespace {
+
+constexpr int kCountdownSeconds = 30;
+constexpr platform::Seconds kCloseDelay = 0.5;
+constexpr const char* kServerError = "服务器错误";
+
+std::string secondsLeftTitle(int seconds) { return "剩余" + std::to_string(seconds) + "秒"; }
+
+std::size_t lengthOf(const std::shared_ptr<platform::TextField>& field) {
+  return field ? platform::utf16Length(field->text()) : 0;
+}
+
+std::string textOf(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
+
+}  // namespace
+
+const bool VQSuForgetView::registered_ = VQSuForgetView::registerLayoutClass();
+
+bool VQSuForgetView::registerLayoutClass() {
+  platform::LayoutRegistry& registry = platform::LayoutRegistry::shared();
+  // The code button of the form is a countdown button.
+  if (!registry.find("CountdownButton")) registry.registerView<platform::CountdownButton>("CountdownButton", "Button");
+  registry.registerView<VQSuForgetView>("VQSuForgetView")
+      .outlet("numF", &VQSuForgetView::numF_)
+      .outlet("pwdF", &VQSuForgetView::pwdF_)
+      .outlet("codeF", &VQSuForgetView::codeF_)
+      .action("doSendCode:", &VQSuForgetView::doSendCode)
+      .action("showPwdOrHide:", &VQSuForgetView::showPwdOrHide)
+      .action("doCommit", &VQSuForgetView::doCommit)
+      .action("doClose", &VQSuForgetView::doClose);
+  return true;
+}
+
+bool VQSuForgetView::isOK() {
+  const char* message = nullptr;
+  if (lengthOf(numF()) != 11) message = "请输入正确的手机号";
+  else if (lengthOf(pwdF()) < 6) message = "密码不少于6位";
+  else if (lengthOf(codeF()) == 0) message = "请输入验证码";
+  if (message) HBXMessage::showMessage(std::string(message), sharedView());
+  return message == nullptr;
+}
+
+bool VQSuForgetView::textFieldShouldReturn(platform::TextField& field) {
+  field.resignFirstResponder();
+  std::shared_ptr<platform::TextField> next;
+  if (&field == numF().get()) next = pwdF();
+  else if (&field == pwdF().get()) next = codeF();
+  if (next) next->becomeFirstResponder();
+  return true;
+}
+
+void VQSuForgetView::touchesBegan(const platform::Touches&, const platform::Event&) { endEditing(true); }
+
+void VQSuForgetView::doSendCode(platform::CountdownButton& button) {
+  auto self = std::static_pointer_cast<VQSuForgetView>(sharedView());
+  auto weakButton = std::weak_ptr<platform::CountdownButton>(
+      std::static_pointer_cast<platform::CountdownButton>(button.sharedView()));
+  getSdkCodeWithNumber(
+      textOf(numF()), std::string(), std::string("5"),
+      [self, weakButton](std::shared_ptr<VQBaseResponse> reply) {
+        HBXMessage::showMessage(reply->mesage(), self);
+        if (auto b = weakButton.lock()) self->startCountdown(*b);
+      },
+      [self, weakButton](const CallText& message) {
+        HBXMessage::showMessage(message, self);
+        if (auto b = weakButton.lock()) {
+          b->setEnabled(true);
+          b->setTitle(std::string("获取验证码"));
+        }
+      });
+}
+
+void VQSuForgetView::startCountdown(platform::CountdownButton& button) {
+  button.setEnabled(false);
+  button.setTitle(secondsLeftTitle(kCountdownSeconds));
+  button.setOnChange([](platform::CountdownButton& b, int left) { b.setTitle(secondsLeftTitle(left)); });
+  button.setOnFinish([](platform::CountdownButton& b) {
+    b.setEnabled(true);
+    b.setTitle(std::string("重新获取"));
+  });
+  button.startCountdown(kCountdownSeconds);
+}
+
+void VQSuForgetView::doCommit() {
+  if (!isOK()) return;
+  Value dict = Value::object();
+  setObjectForField(dict, Value(textOf(numF())), "phone");
+  setObjectForField(dict, Value(textOf(codeF())), "yzm");
+  setObjectForField(dict, Value(textOf(pwdF())), "password");
+  const auto userName = ShareVale::sharedInstance().userName();
+  setObjectForField(dict, userName ? std::optional<Value>(*userName) : std::nullopt, "username");
+  auto self = std::static_pointer_cast<VQSuForgetView>(sharedView());
+  HBXNetSignTool::sharedTool().PostWithURLString(
+      std::string(EndpointTable::passwordReset), dict,
+      [self](std::optional<Value> reply) {
+        if (!reply) {
+          HBXMessage::showMessage(std::string(kServerError), self);
+          return;
+        }
+        HBXMessage::showMessage(platform::textValue(platform::member(*reply, "b")), self);
+        if (platform::intValue(platform::member(*reply, "a")) != 1) return;
+        platform::RunLoop::main().postAfter(kCloseDelay, [self] { self->doClose(); });
+      },
+      [self](const platform::HttpError&) { HBXMessage::showMessage(std::string(kServerError), self); });
+}
+
+void VQSuForgetView::showPwdOrHide(platform::Button& button) {
+  button.setSelected(!button.isSelected());
+  if (auto field = pwdF()) field->setSecureTextEntry(!button.isSelected());
+}
+
+void VQSuForgetView::doClose() {
+  auto keep = sharedView();
+  for (const auto& field : {numF(), pwdF(), codeF()}) {
+    if (field) field->setText("");
+  }
+  if (isShowCover_) {
+    if (auto cover = superview()) cover->removeFromSuperview();
+  }
+  removeFromSuperview();
+}
+
+}  // namespace keltar
