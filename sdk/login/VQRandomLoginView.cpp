@@ -1,0 +1,87 @@
+#include "sdk/login/VQRandomLoginView.h"
+
+#include <mutex>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/LayoutRegistry.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/net/EndpointTable.h"
+#include "sdk/net/HBXNetSignTool.h"
+#include "sdk/net/RequestFields.h"
+#include "sdk/ui/HBXMessage.h"
+
+namespace keltar {
+
+namespace {
+
+std::string textOf(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
+
+}  // namespace
+
+void VQRandomLoginView::registerLayoutClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    platform::LayoutRegistry::shared()
+        .registerView<VQRandomLoginView>("VQRandomLoginView")
+        .outlet("nameF", &VQRandomLoginView::nameF_)
+        .outlet("pwdF", &VQRandomLoginView::pwdF_)
+        .outlet("protocalBtn", &VQRandomLoginView::protocalBtn_)
+        .action("doLoginBtnClick:", &VQRandomLoginView::doLoginBtnClick)
+        .action("goToUserVC", &VQRandomLoginView::goToUserVC)
+        .action("doProtocolBtnClick:", &VQRandomLoginView::doProtocolBtnClick)
+        .action("showOrHidePwd:", &VQRandomLoginView::showOrHidePwd)
+        .awakeFromLayout(&VQRandomLoginView::awakeFromNib);
+  });
+}
+
+void VQRandomLoginView::awakeFromNib() {
+  platform::Value body = platform::Value::object();
+  setObjectForField(body, ShareVale::sharedInstance().appID(), "z");
+  std::weak_ptr<VQRandomLoginView> weakSelf = std::static_pointer_cast<VQRandomLoginView>(sharedView());
+  HBXNetSignTool::sharedTool().PostWithURLString(
+      std::string(EndpointTable::oneRegister), body,
+      [weakSelf](std::optional<platform::Value> reply) {
+        auto self = weakSelf.lock();
+        if (!self || !reply || platform::intValue(platform::member(*reply, "z")) != 1) return;
+        if (auto name = self->nameF()) name->setText(platform::textValue(platform::member(*reply, "b")).value_or(""));
+      },
+      [](platform::HttpError) {});
+}
+
+void VQRandomLoginView::doLoginBtnClick(platform::Button&) {
+  endEditing(true);
+  if (!isOK() || !loginBlock_) return;
+  loginBlock_(textOf(nameF()), textOf(pwdF()));
+}
+
+bool VQRandomLoginView::isOK() {
+  const char* failure = nullptr;
+  auto agreement = protocalBtn();
+  if (platform::utf16Length(textOf(nameF())) < 6) failure = "用户名不少于6位";
+  else if (platform::utf16Length(textOf(pwdF())) < 6) failure = "密码不能少于6位";
+  else if (!agreement || !agreement->isSelected()) failure = "请查看用户协议";
+  if (failure) HBXMessage::showMessage(failure, sharedView());
+  return failure == nullptr;
+}
+
+void VQRandomLoginView::goToUserVC() {
+}
+
+void VQRandomLoginView::doProtocolBtnClick(platform::Button& sender) { sender.setSelected(!sender.isSelected()); }
+
+void VQRandomLoginView::showOrHidePwd(platform::Button& sender) {
+  sender.setSelected(!sender.isSelected());
+  if (auto pwd = pwdF()) pwd->setSecureTextEntry(!sender.isSelected());
+}
+
+bool VQRandomLoginView::textFieldShouldReturn(platform::TextField& field) {
+  field.resignFirstResponder();
+  if (&field == nameF().get()) {
+    if (auto pwd = pwdF()) pwd->becomeFirstResponder();
+  }
+  return true;
+}
+
+void VQRandomLoginView::touchesBegan(const platform::Touches&, const platform::Event&) { endEditing(true); }
+
+}  // namespace keltar
