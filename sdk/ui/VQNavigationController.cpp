@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/render/Image.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageNamed.h"
-#include "sdk/core/StringUtilities.h"
+#include "sdk/ui/ColorHelpers.h"
+#include "sdk/ui/ImageHelpers.h"
 
 namespace keltar {
-
-namespace {
-
-const platform::Color kHairline = platform::Color::rgb(0xf0 / 255.0, 0xf0 / 255.0, 0xf0 / 255.0);
-
-}  // namespace
 
 std::shared_ptr<VQNavigationController> VQNavigationController::withRoot(
     const std::shared_ptr<platform::ViewController>& root) {
@@ -30,7 +23,7 @@ void VQNavigationController::viewDidLoad() {
 void VQNavigationController::_initUI() {
   auto bar = navigationBar();
   bar->setTitleColor(platform::Color::black());
-  bar->setShadowImage(platform::Image::filled({1, 1}, kHairline));
+  bar->setShadowImage(imageWithColor(colorWithHexString("#f0f0f0")));
   bar->setBarTintColor(platform::Color::white(1));
   std::weak_ptr<VQNavigationController> weak = std::static_pointer_cast<VQNavigationController>(sharedController());
   interactivePopGestureRecognizer()->setShouldBegin([weak](platform::GestureRecognizer&) {
@@ -51,7 +44,7 @@ void VQNavigationController::pushViewController(const std::shared_ptr<platform::
 
 void VQNavigationController::addbackBtn(platform::ViewController& controller) {
   auto button = std::make_shared<platform::Button>(platform::Rect{0, 0, kBackButtonSide, kBackButtonSide});
-  button->setImage(platform::imageNamed(getImagePath("VQ_nav_back.png")));
+  button->setImage(sdkImageNamed("VQ_nav_back.png"));
   button->addTarget(std::static_pointer_cast<VQNavigationController>(sharedController()),
                     &VQNavigationController::backBtnClick, platform::ControlEvent::touchUpInside);
   controller.navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(button));
