@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "platform/dispatch/RunLoop.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/EventGenerator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -94,6 +97,35 @@ TEST(VQNavigationController, TheEdgeSwipeBeginsOnlyOnADeeperStackAndNotWhileSlid
   RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
   platform::drag(*c.window, {5, 300}, {300, 300});
   EXPECT_EQ(c.nav->viewControllers().size(), 1u);
+}
+
+TEST(VQNavigationController, SnapshotShowsTheBackArrowOnAWhiteBar) {
+  UserCenter c;
+  auto gifts = std::make_shared<ViewController>();
+  gifts->setTitle("礼包");
+  c.nav->pushViewController(gifts, true);
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  auto image = platform::snapshotScreen();
+  ASSERT_TRUE(image);
+  if (const char* dir = std::getenv("KELTAR_SNAPSHOT_DIR"); dir && *dir) {
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(image->writePng(std::filesystem::path(dir) / "VQNavigationController-back.png"));
+  }
+  const double scale = image->scale();
+  const platform::Rect arrow = c.backButtonOf(*gifts)->convertRect(c.backButtonOf(*gifts)->bounds(), nullptr);
+  int dark = 0;
+  for (int y = int(arrow.minY() * scale); y < int(arrow.maxY() * scale); ++y) {
+    for (int x = int(arrow.minX() * scale); x < int(arrow.maxX() * scale); ++x) {
+      const platform::Color p = image->pixel(x, y);
+      if (p.red + p.green + p.blue < 1.2) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 30) << "the arrow's strokes are drawn";
+  const platform::Rect bar = c.nav->navigationBar()->frame();
+  const platform::Color empty = image->pixel(int(bar.midX() * scale * 1.5), int(arrow.midY() * scale));
+  EXPECT_EQ(empty, platform::Color::white(1)) << "the bar is white beside its items";
+  const platform::Color hairline = image->pixel(int(bar.midX() * scale), int(bar.maxY() * scale));
+  EXPECT_NEAR(hairline.red * 255, 0xf0, 1.5) << "the hairline under the bar";
 }
 
 }  // namespace
