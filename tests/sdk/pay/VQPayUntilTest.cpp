@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/Base64.h"
 #include "platform/store/AppReceipt.h"
 #include "platform/store/PaymentQueue.h"
@@ -241,6 +242,37 @@ TEST_F(VQPayUntilTest, AnUnansweredVerificationIsRecoveredAtTheNextLaunch) {
   ASSERT_TRUE(waitFor([&] { return pendingOrders().empty(); }));
   EXPECT_EQ(orderState(orderId), "credited");
   EXPECT_EQ(creditsOf(orderId), 1);
+}
+
+TEST_F(VQPayUntilTest, APaymentApprovedInALaterRunIsCreditedToItsOwnOrder) {
+  StoreSimulation::shared().setApprovalDelay(30);
+  StoreSimulation::shared().enqueueOutcome(PaymentOutcome::deferThenApprove);
+  startPurchase(Value(6), std::string(kProduct), results.completion());
+  auto deferred = [] {
+    const auto all = platform::PaymentQueue::defaultQueue().transactions();
+    return all.size() == 1u && all[0].transactionState == platform::TransactionState::deferred;
+  };
+  ASSERT_TRUE(waitFor(deferred));
+  const std::string firstOrder = platform::textValue(orders()[0]["order_id"]).value_or("");
+
+  // The game ends before the approval; an hour later the next run buys something else.
+  env.relaunch();
+  platform::useVirtualClock(platform::clock().now() + 3600);
+  SDKSettings::shared().setApiBaseURL(server.apiBaseURL());
+  PayResults second;
+  startPurchase(Value(30), std::string("com.qmrt.hvbnd.30"), second.completion());
+  ASSERT_TRUE(waitFor([&] { return second.any() && platform::PaymentQueue::defaultQueue().transactions().empty(); }));
+  platform::RunLoop::main().runUntilIdle();
+
+  EXPECT_EQ(second.all(), (std::vector<Value>{payResult("1", "购买成功")}));
+  EXPECT_FALSE(results.any());
+  const std::string secondOrder = platform::textValue(orders()[0]["order_id"]).value_or("");
+  ASSERT_NE(firstOrder, secondOrder);
+  EXPECT_EQ(orderState(firstOrder), "credited");
+  EXPECT_EQ(orderState(secondOrder), "credited");
+  EXPECT_EQ(creditsOf(firstOrder), 1);
+  EXPECT_EQ(creditsOf(secondOrder), 1);
+  EXPECT_TRUE(pendingOrders().empty());
 }
 
 // Three unverified purchases, the newest first.
