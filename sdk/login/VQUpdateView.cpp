@@ -14,6 +14,8 @@ bool VQUpdateView::registerLayoutClass() {
   return true;
 }
 
+VQUpdateView::~VQUpdateView() = default;
+
 void VQUpdateView::doBtnClick(platform::Button&) {
   if (url_ && !url_->empty()) platform::Application::shared().openURL(*url_);
 }

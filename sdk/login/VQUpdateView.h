@@ -14,6 +14,9 @@ namespace keltar {
 class VQUpdateView : public platform::View {
  public:
   using View::View;
+  // Out of line, so the class's type information lives with its layout registration: any use of
+  // the class (viewFromXib included) links the registration in.
+  ~VQUpdateView() override;
 
   const std::optional<std::string>& url() const { return url_; }
   // The download address.

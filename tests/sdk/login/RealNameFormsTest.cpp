@@ -10,11 +10,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventGenerator.h"
+#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/login/VQPostNameView.h"
 #include "sdk/login/VQSuRzView.h"
 #include "tests/sdk/login/LoginViewSteps.h"
 #include "tests/support/EmulatorFixture.h"
+#include "tests/support/FaultServer.h"
 
 namespace keltar::testing {
 namespace {
@@ -134,6 +136,25 @@ TYPED_TEST(RealNameFormTest, TheServerDecidesOnTheEntryAndARefusalKeepsWhatWasTy
   }
   EXPECT_EQ(this->rzCalls, 0);
   EXPECT_FALSE(ShareVale::sharedInstance().isRz());
+}
+
+TYPED_TEST(RealNameFormTest, AReplyWithoutAMessageStillTellsThePlayer) {
+  struct Case {
+    Fault fault;
+    const char* message;
+  } cases[] = {{Fault::undecodableBody, "服务器错误"}, {Fault::noBody, "无法连接服务器"}};
+  FaultServer fault;
+  SDKSettings::shared().setApiBaseURL(fault.apiBaseURL());
+  this->fill("张三", kAdultNumber);
+  for (const Case& c : cases) {
+    fault.setFault(c.fault);
+    this->submit();
+    ASSERT_TRUE(this->waitFor([&] { return !toastTexts(*this->form).empty(); }));
+    EXPECT_EQ(toastTexts(*this->form).back(), c.message);
+    EXPECT_EQ(this->form->superview(), this->window);
+    RunLoop::main().fastForwardBy(3);
+  }
+  EXPECT_EQ(this->rzCalls, 0);
 }
 
 TYPED_TEST(RealNameFormTest, AnAcceptedEntryGivesTheSessionAndTheLoginReplyTheServersState) {
