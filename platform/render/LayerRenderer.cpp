@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/render/Drawing.h"
 
@@ -33,6 +34,36 @@ void drawShadow(cairo_t* cr, const LayerState& s) {
   }
 }
 
+// A layer without a background casts the shadow of what it draws: its contents and sublayers,
+// by their alpha. The silhouette is painted in the shadow colour at the offset and averaged over
+// points of a disc of the shadow radius, which blurs it.
+void drawSilhouetteShadow(cairo_t* cr, const Layer& layer, const LayerState& s, Seconds time) {
+  cairo_push_group(cr);
+  layer.drawContents(cr, s, time);
+  layer.drawSublayers(cr, s, time, [](cairo_t* c, const Layer& sub, Seconds t) { drawLayerTree(c, sub, t); });
+  cairo_pattern_t* silhouette = cairo_pop_group(cr);
+  double r = std::max(0.0, s.shadowRadius);
+  int steps = r > 0 ? std::min(4, int(std::ceil(r / 2))) : 0;
+  std::vector<Point> offsets;
+  for (int i = -steps; i <= steps; ++i) {
+    for (int j = -steps; j <= steps; ++j) {
+      if (i * i + j * j <= steps * steps) offsets.push_back({steps ? i * r / steps : 0, steps ? j * r / steps : 0});
+    }
+  }
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+  setSourceColor(cr, s.shadowColor.withAlpha(1.0 / double(offsets.size())));
+  for (const Point& o : offsets) {
+    cairo_save(cr);
+    cairo_translate(cr, s.shadowOffset.width + o.x, s.shadowOffset.height + o.y);
+    cairo_mask(cr, silhouette);
+    cairo_restore(cr);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, std::clamp(s.shadowOpacity, 0.0, 1.0) * s.shadowColor.alpha);
+  cairo_pattern_destroy(silhouette);
+}
+
 void drawBorder(cairo_t* cr, const LayerState& s) {
   double w = s.borderWidth;
   Rect inner = s.bounds.inset({w / 2, w / 2, w / 2, w / 2});
@@ -52,7 +83,10 @@ void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time) {
   bool group = s.opacity < 1;
   if (group) cairo_push_group(cr);
   bool hasBackground = s.backgroundColor.isVisible();
-  if (hasBackground && !s.masksToBounds && s.shadowOpacity > 0 && s.shadowColor.isVisible()) drawShadow(cr, s);
+  if (!s.masksToBounds && s.shadowOpacity > 0 && s.shadowColor.isVisible()) {
+    if (hasBackground) drawShadow(cr, s);
+    else drawSilhouetteShadow(cr, layer, s, time);
+  }
   cairo_save(cr);
   if (s.masksToBounds) {
     roundedRectPath(cr, s.bounds, s.cornerRadius);

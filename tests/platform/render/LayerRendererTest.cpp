@@ -39,6 +39,35 @@ TEST(LayerRenderer, RoundedCornerIsClearAndBorderSitsInside) {
   EXPECT_LT(edge.red, 0.1);
 }
 
+TEST(LayerRenderer, ALayerWithoutBackgroundCastsTheShadowOfWhatItDraws) {
+  keltar::testing::TestEnvironment env;
+  for (double radius : {0.0, 4.0}) {
+    SCOPED_TRACE(radius);
+    auto root = box({0, 0, 60, 80}, Color::clear());
+    auto holder = box({10, 10, 40, 20}, Color::clear());
+    holder->mutableState().shadowOpacity = 1;
+    holder->mutableState().shadowRadius = radius;
+    holder->mutableState().shadowOffset = {0, 30};
+    holder->addSublayer(box({0, 0, 20, 20}, Color::rgb(1, 0, 0)));  // only the left half draws
+    root->addSublayer(holder);
+    auto image = renderLayerTree(*root, {60, 80}, 1, clock().uptime());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(20, 20), Color::rgb(1, 0, 0));
+    const Color under = image->pixel(20, 50);
+    EXPECT_EQ(under.red + under.green + under.blue, 0);
+    EXPECT_GT(under.alpha, 0.9) << "shadow under the drawn half";
+    EXPECT_EQ(image->pixel(45, 50).alpha, 0) << "no shadow under the empty half";
+    EXPECT_EQ(image->pixel(40, 20).alpha, 0) << "the holder itself stays clear";
+    const double edge = image->pixel(31, 50).alpha;  // a point right of the silhouette
+    if (radius > 0) {
+      EXPECT_GT(edge, 0.05);
+      EXPECT_LT(edge, 0.9);
+    } else {
+      EXPECT_EQ(edge, 0);
+    }
+  }
+}
+
 TEST(LayerRenderer, OpacityHiddenAndTransformShowInPixels) {
   keltar::testing::TestEnvironment env;
   auto root = box({0, 0, 100, 50}, Color::white(1));
