@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/JsonFastReader.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -96,9 +97,12 @@ void setNestingError(std::string* error) {
 
 }  // namespace
 
-// A text that nests too deep is refused with the nesting error even when it is also malformed
-// before that depth: the bracket scan decides the message only once parsing has failed.
+// Well-formed replies take the quick path; everything else goes to the full reader, which also
+// words the error. A text that nests too deep is refused with the nesting error even when it is
+// also malformed before that depth: the bracket scan decides the message only once parsing has
+// failed.
 std::optional<Value> parseJson(std::string_view bytes, std::string* error) {
+  if (auto quick = readJsonFast(bytes, kMaxNesting)) return quick;
   try {
     Value v;
     DepthLimitedBuilder builder(v);

@@ -41,16 +41,18 @@ std::optional<Inner> innerOf(std::string_view text) {
 
 // Reads the part that starts at `p` and moves `p` to its end (the next "_" or the end). A part of
 // one to three digits followed by "_" (nearly every part: the numbers are below 256) is read
-// here; any other part goes to the platform's leading-integer reading.
+// without branching on its length; any other part goes to the platform's leading-integer reading.
 std::int64_t partValue(const char*& p, const char* end) {
   if (end - p >= 4) {
     const auto digit = [p](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0'; };
     const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2);
-    if (d0 < 10 && d1 < 10) {
-      if (p[2] == '_') return p += 2, d0 * 10 + d1;
-      if (d2 < 10 && p[3] == '_') return p += 3, d0 * 100 + d1 * 10 + d2;
-    } else if (d0 < 10 && p[1] == '_') {
-      return p += 1, d0;
+    const unsigned two = d1 < 10;
+    const unsigned three = two & (d2 < 10);
+    const unsigned length = 1 + two + three;
+    if (d0 < 10 && p[length] == '_') {
+      const unsigned value = three ? d0 * 100 + d1 * 10 + d2 : two ? d0 * 10 + d1 : d0;
+      p += length;
+      return value;
     }
   }
   const char* start = p;
