@@ -1,0 +1,153 @@
+// A purchase is never lost: the game is killed at each step between "paid" and "verified", and
+// the next launch brings the purchase to the server, which credits it exactly once.
+//
+// The purchase runs in a child process, this test program started again for the one child case
+// below, with the data directory, the app bundle and the emulator's address of the parent's
+// launch and the step to be killed at. The child sends itself SIGKILL from the verification step
+// hook, so nothing of it runs afterwards: no destructor, no flush. The emulator stays up in the
+// parent, which then plays the next launch on the same data directory.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/store/PaymentQueue.h"
+#include "sdk/core/SDKSettings.h"
+#include "sdk/pay/VQIAPManager.h"
+#include "sdk/pay/VQPayUntil.h"
+#include "tests/sdk/pay/PayFixture.h"
+
+extern char** environ;
+
+namespace keltar::testing {
+namespace {
+
+using Step = VQIAPManager::VerificationStep;
+using platform::Value;
+
+constexpr const char* kChildCase = "VQPayCrashChild.BuysUntilKilled";
+constexpr const char* kDataVariable = "KELTAR_PAY_CHILD_DATA";
+constexpr const char* kBundleVariable = "KELTAR_PAY_CHILD_BUNDLE";
+constexpr const char* kApiVariable = "KELTAR_PAY_CHILD_API";
+constexpr const char* kStepVariable = "KELTAR_PAY_KILL_AT";
+
+// Starts this program for the child case with the given variables added to the environment and
+// gives how it ended (waitpid's status), or -1 when it could not be started.
+int runChild(const std::vector<std::string>& variables) {
+  std::vector<std::string> arguments = {"/proc/self/exe", std::string("--gtest_filter=") + kChildCase};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> added = variables;
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable; ++variable) envp.push_back(*variable);
+  for (std::string& variable : added) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+class VQPayCrashTest : public PayFixture, public ::testing::WithParamInterface<Step> {
+ protected:
+  std::string onlyOrder() {
+    const std::vector<Value> all = orders();
+    EXPECT_EQ(all.size(), 1u);
+    return all.empty() ? std::string() : platform::textValue(all[0]["order_id"]).value_or("");
+  }
+};
+
+TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
+  const int status = runChild({std::string(kDataVariable) + "=" + env.dataDir().string(),
+                               std::string(kBundleVariable) + "=" + env.bundleDir().string(),
+                               std::string(kApiVariable) + "=" + server.apiBaseURL(),
+                               std::string(kStepVariable) + "=" + std::to_string(static_cast<int>(GetParam()))});
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  const std::string orderId = onlyOrder();
+  if (GetParam() == Step::receiptFiled) {
+    EXPECT_EQ(orderState(orderId), "created") << "nothing was posted";
+  }
+  if (GetParam() == Step::answerArrived) {
+    EXPECT_EQ(orderState(orderId), "credited") << "the server had answered";
+  }
+
+  // The next launch, a minute later, on what the killed run left.
+  env.relaunch();
+  platform::useVirtualClock(platform::clock().now() + 60);
+  SDKSettings::shared().setApiBaseURL(server.apiBaseURL());
+  EXPECT_EQ(pendingOrders(), (std::vector<std::string>{orderId})) << "the receipt was filed before the kill";
+  if (GetParam() != Step::answerArrived) {
+    EXPECT_EQ(platform::PaymentQueue::defaultQueue().transactions().size(), 1u) << "killed before the finish";
+  }
+  VQPayUntil::sharedInstance().doloadLocalIapOrder();
+  ASSERT_TRUE(waitFor([&] { return pendingOrders().empty(); }));
+  EXPECT_EQ(orderState(orderId), "credited");
+
+  // The first purchase of this run makes the store deliver what the killed run left unfinished.
+  PayResults next;
+  startPurchase(Value(30), std::string("com.qmrt.hvbnd.30"), next.completion());
+  ASSERT_TRUE(waitFor([&] { return next.any() && platform::PaymentQueue::defaultQueue().transactions().empty(); }));
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(next.all(), (std::vector<Value>{payResult("1", "购买成功")}));
+
+  EXPECT_EQ(creditsOf(orderId), 1);
+  EXPECT_EQ(orderState(orderId), "credited");
+  EXPECT_EQ(orders().size(), 2u);
+  EXPECT_TRUE(pendingOrders().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, VQPayCrashTest,
+                         ::testing::Values(Step::receiptFiled, Step::verificationPosted, Step::answerArrived),
+                         [](const ::testing::TestParamInfo<Step>& info) {
+                           switch (info.param) {
+                             case Step::receiptFiled: return "AfterTheReceiptIsFiled";
+                             case Step::verificationPosted: return "AfterTheVerificationIsPosted";
+                             case Step::answerArrived: return "AfterTheAnswerBeforeTheListIsWritten";
+                           }
+                           return "Unknown";
+                         });
+
+// The child: the purchase of the parent's launch, killed at the step the parent names. Skipped
+// when run on its own.
+TEST(VQPayCrashChild, BuysUntilKilled) {
+  const char* data = std::getenv(kDataVariable);
+  const char* bundle = std::getenv(kBundleVariable);
+  const char* api = std::getenv(kApiVariable);
+  const char* step = std::getenv(kStepVariable);
+  if (!data || !bundle || !api || !step) GTEST_SKIP() << "started by VQPayCrashTest";
+  platform::setDataDirectory(data);
+  platform::Bundle::setMainBundlePath(bundle);
+  platform::useVirtualClock();
+  SDKSettings::shared().setApiBaseURL(api);
+  const Step killAt = static_cast<Step>(std::atoi(step));
+  VQIAPManager::shareIAPManager().setStepHookForTesting([killAt](Step reached) {
+    if (reached == killAt) ::kill(::getpid(), SIGKILL);
+  });
+  std::atomic<bool> answered = false;
+  VQPayUntil::sharedInstance().addPayViewWithRoleId(std::string("test001"), Value(6), std::string(kProduct),
+                                                    std::string("888"), std::string("6元宝"), std::string(""),
+                                                    std::string(""), [&](const Value&) { answered = true; });
+  platform::RunLoop::main().runUntil([&] { return answered.load(); }, 60);
+  ADD_FAILURE() << "the purchase ended without being killed";
+}
+
+}  // namespace
+}  // namespace keltar::testing
+
+namespace keltar {
+
+// Names the step in the test's listing.
+void PrintTo(VQIAPManager::VerificationStep step, std::ostream* out) { *out << static_cast<int>(step); }
+
+}  // namespace keltar
