@@ -7,7 +7,10 @@
 #include <string>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "sdk/ui/ViewDecoration.h"
 #include "sdk/ui/ViewFrame.h"
 #include "sdk/ui/ViewFromXib.h"
@@ -136,6 +139,28 @@ TEST(ViewDecoration, RotationTurnsOnceASecondUntilEnded) {
   EXPECT_NEAR(angle, std::numbers::pi / 2, 1e-6);
   endRotate(view);
   EXPECT_TRUE(view.layer()->animationKeys().empty());
+}
+
+TEST(ViewDecoration, DrawsClearCornersAndAShadowAroundTheView) {
+  testing::TestEnvironment env;
+  auto window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+  window->setBackgroundColor(Color::black());
+  window->makeKeyAndVisible();
+  auto rounded = std::make_shared<View>(Rect{40, 40, 100, 60});
+  viewRadiusPT(*rounded, 20, Color::rgb(1, 0, 0));
+  auto shadowed = std::make_shared<View>(Rect{40, 200, 100, 60});
+  shadowed->setBackgroundColor(Color::white(1));
+  viewShadow(*shadowed);
+  window->addSubview(rounded);
+  window->addSubview(shadowed);
+  const auto image = platform::snapshotScreen();
+  ASSERT_NE(image, nullptr);
+  const double s = image->scale();
+  auto at = [&](double x, double y) { return image->pixel(int(x * s), int(y * s)); };
+  EXPECT_EQ(at(41, 41), Color::black());  // cut off by the rounded corner
+  EXPECT_EQ(at(90, 70), Color::rgb(1, 0, 0));
+  EXPECT_GT(at(90, 261).red, 0.2);  // the shadow just below the white view
+  EXPECT_EQ(at(90, 275), Color::black());
 }
 
 class ViewFromXibTest : public ::testing::Test {
