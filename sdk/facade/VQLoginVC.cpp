@@ -1,0 +1,438 @@
+#include "sdk/facade/VQLoginVC.h"
+
+#include <mutex>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "sdk/assistant/HBXHelperBtn.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/core/StringUtilities.h"
+#include "sdk/login/VQNoticeVC.h"
+#include "sdk/login/VQPhoneLoginView.h"
+#include "sdk/login/VQPostNameView.h"
+#include "sdk/login/VQPwdLoginView.h"
+#include "sdk/login/VQRandomLoginView.h"
+#include "sdk/login/VQUpdateView.h"
+#include "sdk/net/AccountCalls.h"
+#include "sdk/ui/HBXMessage.h"
+#include "sdk/ui/VQBaseNav.h"
+#include "sdk/ui/ViewFrame.h"
+#include "sdk/ui/ViewFromXib.h"
+
+namespace keltar {
+
+namespace {
+
+constexpr const char* kStoryboard = "VQUserShow";
+
+std::int64_t integerOf(const std::optional<std::string>& text) {
+  return text ? platform::intValueOfText(*text) : 0;
+}
+
+// A form from its interface file; a missing or broken file is logged by the loader and leaves
+// the page empty rather than ending the process.
+template <class T>
+std::shared_ptr<T> formFromXib(const char* name) {
+  auto view = viewFromXib<T>(name);
+  return view ? view : std::make_shared<T>(platform::Rect{});
+}
+
+}  // namespace
+
+void VQLoginVC::registerLayoutClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    platform::LayoutRegistry::shared()
+        .registerController<VQLoginVC>("VQLoginVC")
+        .outlet("oneBtn", &VQLoginVC::oneBtn_)
+        .outlet("indicator", &VQLoginVC::indicator_)
+        .outlet("scrollView", &VQLoginVC::scrollView_)
+        .outlet("btnsView", &VQLoginVC::btnsView_)
+        .outlet("loginView", &VQLoginVC::loginView_)
+        .action("doTypeBtnClick:", &VQLoginVC::doTypeBtnClick)
+        .action("quickLogin", &VQLoginVC::quickLogin);
+  });
+}
+
+// --- Opening -------------------------------------------------------------------------------
+
+std::shared_ptr<VQLoginVC> VQLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed) {
+  HBXHelperBtn::hide();
+  registerLayoutClass();
+  std::string error;
+  auto controller = std::dynamic_pointer_cast<VQLoginVC>(
+      platform::instantiateScene(getBundlePath(), kStoryboard, "VQLoginVC", &error));
+  if (!controller) {
+    if (failed) failed(error.empty() ? std::string("VQLoginVC is no login controller") : error, std::string("0"));
+    return nullptr;
+  }
+  controller->openWindow(std::move(success), std::move(failed));
+  return controller;
+}
+
+void VQLoginVC::openWindow(SuccessBlock success, FailedBlock failed) {
+  SuccessBlock_ = std::move(success);
+  FailedBlock_ = std::move(failed);
+  auto window = std::make_shared<platform::Window>();
+  // The frame comes before the root controller so that the panel is laid out on the screen's size.
+  window->setFrame(platform::Screen::main().bounds());
+  window->setRootViewController(VQBaseNav::withRoot(self()));
+  keyWindow_ = window;
+  window->setHidden(false);
+  window->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0));
+  platform::View::animate(kWindowFadeIn, [window] {
+    window->setBackgroundColor(platform::Color::rgb(0, 0, 0, kWindowDimAlpha));
+  });
+}
+
+std::shared_ptr<VQLoginVC> VQLoginVC::self() { return std::static_pointer_cast<VQLoginVC>(sharedController()); }
+
+// --- Appearance ----------------------------------------------------------------------------
+
+void VQLoginVC::viewDidLoad() {
+  VQBaseVC::viewDidLoad();
+  _initUI();
+}
+
+void VQLoginVC::viewWillAppear(bool animated) {
+  VQBaseVC::viewWillAppear(animated);
+  hiddenNavBar(true);
+}
+
+void VQLoginVC::viewDidAppear(bool animated) {
+  VQBaseVC::viewDidAppear(animated);
+  std::weak_ptr<platform::View> panel = loginView_;
+  platform::View::animateWithSpring(kEntranceDuration, 0, kEntranceDamping, kEntranceVelocity,
+                                    platform::AnimationOption::none, [panel] {
+                                      if (auto p = panel.lock()) p->setTransform(platform::Transform::identity());
+                                    });
+}
+
+void VQLoginVC::_initUI() {
+  view()->setBackgroundColor(platform::Color::clear());
+  nowBtn_ = oneBtn_;
+  if (auto line = indicator(); line && oneBtn()) setCenterX(*line, centerX(*oneBtn()));
+  if (auto panel = loginView()) {
+    panel->setTransform(platform::Transform::translation(0, -kPanelOffset));
+    panel->layer()->mutableState().cornerRadius = kPanelCornerRadius;
+    panel->setClipsToBounds(true);
+  }
+  _initScrollView();
+  fillPasswordForm();
+  auto& session = ShareVale::sharedInstance();
+  if (session.loginStyle() == 1 && !session.isNotAutoLogin()) pwdLoginWithName(session.userName(), session.passWord());
+}
+
+void VQLoginVC::_initScrollView() {
+  auto pages = scrollView();
+  if (!pages) return;
+  pages->setContentSize({3 * kPageWidth, 0});
+  pages->setPagingEnabled(true);
+  pages->setBounces(false);
+  pages->addSubview(pwdView());
+  pages->addSubview(phoneView());
+  pages->addSubview(randomView());
+}
+
+void VQLoginVC::fillPasswordForm() {
+  auto& session = ShareVale::sharedInstance();
+  auto form = pwdView();
+  if (auto name = form->nameF()) name->setText(session.userName().value_or(""));
+  if (auto pwd = form->pwdF()) pwd->setText(session.passWord().value_or(""));
+}
+
+// --- The parts of the panel ----------------------------------------------------------------
+
+std::shared_ptr<VQPwdLoginView> VQLoginVC::pwdView() {
+  if (pwdView_) return pwdView_;
+  VQPwdLoginView::registerLayoutClass();
+  pwdView_ = formFromXib<VQPwdLoginView>("VQPwdLoginView");
+  pwdView_->setFrame({0, 0, kPageWidth, kPageHeight});
+  pwdView_->setLoginView(loginView());
+  pwdView_->setMyVC(self());
+  std::weak_ptr<VQLoginVC> weak = self();
+  pwdView_->setLoginBlock([weak](const std::string& name, const std::string& password) {
+    if (auto me = weak.lock()) me->pwdLoginWithName(name, password);
+  });
+  return pwdView_;
+}
+
+std::shared_ptr<VQPhoneLoginView> VQLoginVC::phoneView() {
+  if (phoneView_) return phoneView_;
+  VQPhoneLoginView::registerLayoutClass();
+  phoneView_ = formFromXib<VQPhoneLoginView>("VQPhoneLoginView");
+  phoneView_->setFrame({kPageWidth, 0, kPageWidth, kPageHeight});
+  phoneView_->setMyVC(self());
+  std::weak_ptr<VQLoginVC> weak = self();
+  phoneView_->setLoginBlock([weak](const std::string& phone, const std::string& code, const std::string& password) {
+    if (auto me = weak.lock()) me->doPhoneRegisterWithNumber(phone, code, password);
+  });
+  return phoneView_;
+}
+
+std::shared_ptr<VQRandomLoginView> VQLoginVC::randomView() {
+  if (randomView_) return randomView_;
+  VQRandomLoginView::registerLayoutClass();
+  randomView_ = formFromXib<VQRandomLoginView>("VQRandomLoginView");
+  randomView_->setFrame({2 * kPageWidth, 0, kPageWidth, kPageHeight});
+  randomView_->setMyVC(self());
+  std::weak_ptr<VQLoginVC> weak = self();
+  randomView_->setLoginBlock([weak](const std::string& name, const std::string& password) {
+    if (auto me = weak.lock()) me->doRegisterWithName(name, password);
+  });
+  return randomView_;
+}
+
+std::shared_ptr<VQPostNameView> VQLoginVC::realView() {
+  if (realView_) return realView_;
+  realView_ = formFromXib<VQPostNameView>("VQPostNameView");
+  realView_->setFrame({0, 0, kPageWidth, kRealNameHeight});
+  realView_->setIsShowBackBtn(true);
+  std::weak_ptr<VQLoginVC> weak = self();
+  realView_->setRzBlock([weak] {
+    auto me = weak.lock();
+    if (!me) return;
+    if (auto panel = me->loginView()) panel->setHidden(true);
+    me->ShowOrHideNotice();
+  });
+  realView_->setBackBlock([weak] {
+    auto me = weak.lock();
+    if (!me) return;
+    me->hideHUD();
+    ShareVale::sharedInstance().setLoginStyle(0);
+  });
+  return realView_;
+}
+
+std::shared_ptr<VQUpdateView> VQLoginVC::updateView() {
+  if (!updateView_) updateView_ = formFromXib<VQUpdateView>("VQUpdateView");
+  return updateView_;
+}
+
+std::shared_ptr<platform::View> VQLoginVC::coverView() {
+  if (coverView_) return coverView_;
+  auto panel = loginView();
+  coverView_ = std::make_shared<platform::View>(panel ? panel->bounds() : platform::Rect{});
+  coverView_->setBackgroundColor(platform::Color::rgb(0, 0, 0, kCoverAlpha));
+  auto prompt = updateView();
+  auto bounds = coverView_->bounds();
+  prompt->setCenter({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
+  coverView_->addSubview(prompt);
+  return coverView_;
+}
+
+// --- Tabs and pages ------------------------------------------------------------------------
+
+void VQLoginVC::doTypeBtnClick(platform::Button& button) {
+  if (&button == nowBtn().get()) return;
+  if (auto line = indicator()) setCenterX(*line, centerX(button));
+  nowBtn_ = std::static_pointer_cast<platform::Button>(button.sharedView());
+  if (auto pages = scrollView()) {
+    pages->setContentOffset({width(*pages) * (button.tag() - kFirstTabTag), pages->contentOffset().y}, false);
+  }
+}
+
+void VQLoginVC::scrollViewDidEndDecelerating(platform::ScrollView& pages) {
+  scrollViewDidEndScrollingAnimation(pages);
+  if (width(pages) <= 0) return;
+  int page = int(pages.contentOffset().x / width(pages));
+  auto tabs = btnsView();
+  auto button = tabs ? std::dynamic_pointer_cast<platform::Button>(tabs->viewWithTag(page + kFirstTabTag)) : nullptr;
+  if (button) doTypeBtnClick(*button);
+}
+
+// --- Logging in and registering ------------------------------------------------------------
+
+void VQLoginVC::quickLogin() {
+  auto& session = ShareVale::sharedInstance();
+  pwdLoginWithName(session.userName(), session.passWord());
+}
+
+void VQLoginVC::pwdLoginWithName(const Text& name, const Text& pwd) {
+  showHUD();
+  auto me = self();
+  LonginWithUsername(
+      name, pwd,
+      [me](std::shared_ptr<LoginResult> r) {
+        auto& session = ShareVale::sharedInstance();
+        session.setUserName(r->userName());
+        session.setPassWord(r->urserPwd());
+        session.setSid(r->sid());
+        session.setIsRz(r->isck());
+        session.setLoginStyle(1);
+        me->loginData_ = r;
+        me->initGameView();
+      },
+      [me](const Text& message, const Text& code) {
+        me->hideHUD();
+        if (integerOf(code) == -100) {
+          me->showUpdatePrompt(message);
+          return;
+        }
+        me->toastOnPanel(message);
+        me->loginFailedMessage(message, code);
+      });
+}
+
+void VQLoginVC::doRegisterWithName(const Text& name, const Text& pwd) {
+  showHUD();
+  auto me = self();
+  registerNewWithUsername(
+      name, pwd,
+      [me](std::shared_ptr<RegisterResult> r) {
+        me->hideHUD();
+        me->pwdLoginWithName(r->userName(), r->userPwd());
+      },
+      [me](const Text& message) {
+        me->hideHUD();
+        me->toastOnPanel(message);
+        me->loginFailedMessage(message, std::string("-8"));
+      });
+}
+
+void VQLoginVC::doPhoneRegisterWithNumber(const Text& number, const Text& code, const Text& pwd) {
+  showHUD();
+  auto me = self();
+  registerNewWithPhoneNumber(
+      number, code, pwd,
+      [me](std::shared_ptr<RegisterResult> r) {
+        me->hideHUD();
+        me->pwdLoginWithName(r->userName(), r->userPwd());
+      },
+      [me](const Text& message) {
+        me->hideHUD();
+        me->toastOnPanel(message);
+        me->loginFailedMessage(message, std::string("-8"));
+      });
+}
+
+void VQLoginVC::showUpdatePrompt(const Text& url) {
+  updateView()->setUrl(url);
+  if (auto panel = loginView()) panel->addSubview(coverView());
+}
+
+// --- After a login -------------------------------------------------------------------------
+
+void VQLoginVC::initGameView() {
+  fillPasswordForm();
+  auto me = self();
+  platform::postToMainAfter(kPostLoginPause, [me] {
+    auto data = me->loginData_;
+    if (data && integerOf(data->rz()) == 1) {
+      me->realView()->setLoginData(data);
+      if (auto panel = me->loginView()) panel->addSubview(me->realView());
+      return;
+    }
+    me->ShowOrHideNotice();
+  });
+}
+
+void VQLoginVC::ShowOrHideNotice() {
+  if (auto panel = loginView()) panel->setHidden(true);
+  auto me = self();
+  GetNoticeWithSuccess(
+      [me](std::shared_ptr<GetNotice> g) {
+        me->hideHUD();
+        auto& session = ShareVale::sharedInstance();
+        bool show = integerOf(g->status()) == 1 || g->noticeId() != session.noticeId();
+        if (!show || !g->content()) {
+          me->goToGameWithResponse(me->loginData_);
+          return;
+        }
+        session.setNoticeId(g->noticeId());
+        me->showNotice(*g->content());
+      },
+      [me](const Text&, const Text&) {
+        me->hideHUD();
+        me->goToGameWithResponse(me->loginData_);
+      });
+}
+
+void VQLoginVC::showNotice(const std::string& content) {
+  VQNoticeVC::registerLayoutClass();
+  auto notice = std::dynamic_pointer_cast<VQNoticeVC>(platform::instantiateScene(getBundlePath(), kStoryboard, "VQNoticeVC"));
+  if (!notice) {
+    // The loader has logged why; the player still reaches the game.
+    goToGameWithResponse(loginData_);
+    return;
+  }
+  std::weak_ptr<VQLoginVC> weak = self();
+  notice->setNoticeHiddenBlock([weak](const std::shared_ptr<VQNoticeVC>& shown) {
+    shown->view()->removeFromSuperview();
+    shown->removeFromParentViewController();
+    if (auto me = weak.lock()) me->goToGameWithResponse(me->loginData_);
+  });
+  notice->view()->setFrame(view()->bounds());
+  view()->addSubview(notice->view());
+  if (auto text = notice->textView()) text->setText(content);
+  addChildViewController(notice);
+  notice->didMoveToParentViewController(this);
+}
+
+void VQLoginVC::goToGameWithResponse(const std::shared_ptr<LoginResult>& response) {
+  auto me = self();
+  std::weak_ptr<platform::View> panel = loginView_;
+  platform::View::animateWithSpring(
+      kExitDuration, 0, kExitDamping, 0, platform::AnimationOption::curveEaseIn,
+      [panel] {
+        if (auto p = panel.lock()) p->setTransform(platform::Transform::translation(0, kPanelOffset));
+      },
+      [me, response](bool) {
+        if (!response) return;
+        me->loginSuccessLogintime(response->sinceTime(), response->userName(), response->sign(), response);
+      });
+}
+
+void VQLoginVC::loginSuccessLogintime(const Text& loginTime, const Text& userName, const Text& sign,
+                                      const std::shared_ptr<LoginResult>& data) {
+  auto me = self();  // the game's callback may drop every other reference
+  HBXMessage::showMessage(std::string("登录成功"));
+  auto& session = ShareVale::sharedInstance();
+  session.setIsRz(data->rzStatus());
+  if (SuccessBlock_) SuccessBlock_(loginTime, userName, sign, data->rzStatus());
+  auto button = HBXHelperBtn::shared();
+  if (!session.isHideSuspend()) HBXHelperBtn::show();
+  button->setFailedBlock(FailedBlock_);
+  button->setLoginData(data);
+  button->startTimer();
+  goBackToPreviousWindow();
+}
+
+void VQLoginVC::loginFailedMessage(const Text& message, const Text& code) {
+  if (FailedBlock_) FailedBlock_(message, code);
+}
+
+void VQLoginVC::goBackToPreviousWindow() {
+  auto window = keyWindow_;
+  if (!window) return;
+  auto me = self();
+  platform::View::animate(
+      kWindowFadeOut, [window] { window->setBackgroundColor(platform::Color::clear()); },
+      [me, window](bool) {
+        window->setHidden(true);
+        if (me->keyWindow_ == window) me->keyWindow_ = nullptr;
+      });
+}
+
+void VQLoginVC::HBXSubNameVCLoginOut() {
+  if (auto panel = loginView()) panel->setHidden(false);
+}
+
+// --- Panel helpers -------------------------------------------------------------------------
+
+void VQLoginVC::toastOnPanel(const Text& message) { HBXMessage::showMessage(message, loginView()); }
+
+void VQLoginVC::showHUD() {
+  if (auto panel = loginView()) platform::ProgressHUD::showHUDAddedTo(panel, true);
+}
+
+void VQLoginVC::hideHUD() {
+  if (auto panel = loginView()) platform::ProgressHUD::hideHUDForView(panel, true);
+}
+
+}  // namespace keltar
