@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/ImageDrawing.h"
+
 namespace platform {
 
 Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) {}
@@ -85,6 +87,15 @@ void Button::setContentEdgeInsets(const EdgeInsets& insets) {
 
 void Button::stateChanged() { refresh(); }
 
+// While a custom button is held down, an image with no value of its own for the state shows
+// darkened unless the button asks for no adjustment.
+std::shared_ptr<Image> Button::shown(const std::map<ControlState, std::shared_ptr<Image>>& values) const {
+  auto image = lookup(values, state()).value_or(nullptr);
+  const bool darken = image && isHighlighted() && adjustsImage_ && type_ == ButtonType::custom &&
+                      values.find(state()) == values.end();
+  return darken ? tintedImage(*image, Color::white(kHighlightBrightness), BlendMode::multiply, image->scale()) : image;
+}
+
 // Shows the current state's values in the subviews, making the subviews that are needed.
 void Button::refresh() {
   auto title = currentTitle();
@@ -94,12 +105,18 @@ void Button::refresh() {
     backgroundView_ = std::make_shared<ImageView>();
     insertSubview(backgroundView_, 0);
   }
+  // A system button held down shows its title and image faded.
+  const double alpha = type_ == ButtonType::system && isHighlighted() ? kHighlightAlpha : 1;
   if (titleLabel_) {
     titleLabel_->setText(title.value_or(""));
     titleLabel_->setTextColor(currentTitleColor());
+    titleLabel_->setAlpha(alpha);
   }
-  if (imageView_) imageView_->setImage(currentImage());
-  if (backgroundView_) backgroundView_->setImage(currentBackgroundImage());
+  if (imageView_) {
+    imageView_->setImage(shown(images_));
+    imageView_->setAlpha(alpha);
+  }
+  if (backgroundView_) backgroundView_->setImage(shown(backgrounds_));
   setNeedsLayout();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A button: per-state title, title colour, image and background image (a state without its own
 // value shows the normal state's), laid out as image then title, centred, each moved by half the
-// difference of its edge insets (left - right, top - bottom).
+// difference of its edge insets (left - right, top - bottom). Held down (highlighted), a custom
+// button darkens the images that have no value of their own for that state, unless
+// adjustsImageWhenHighlighted is off; a system button fades its title and image.
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +20,9 @@ enum class ButtonType { custom, system };
 
 class Button : public Control {
  public:
+  // The brightness of a darkened image and the alpha of a faded system button.
+  static constexpr double kHighlightBrightness = 0.6;
+  static constexpr double kHighlightAlpha = 0.2;
   explicit Button(const Rect& frame = {}, ButtonType type = ButtonType::custom);
   ButtonType buttonType() const { return type_; }
 
@@ -60,6 +65,7 @@ class Button : public Control {
   template <class T>
   static std::optional<T> lookup(const std::map<ControlState, T>& values, ControlState state);
   void refresh();
+  std::shared_ptr<Image> shown(const std::map<ControlState, std::shared_ptr<Image>>& values) const;
   Size titleSize() const;
   Size imageSize() const;
 

@@ -123,6 +123,60 @@ TEST(Button, ShowsTheCurrentStatesTitleFallingBackToNormal) {
   EXPECT_EQ(std::make_shared<Button>()->currentTitleColor(), Color::white(1));
 }
 
+TEST(Button, HeldDownACustomButtonDarkensImagesWithoutTheirOwnUnlessAskedNotTo) {
+  keltar::testing::TestEnvironment env;
+  auto window = std::make_shared<Window>(Rect{0, 0, 200, 200});
+  window->makeKeyAndVisible();
+  const Color red = Color::rgb(1, 0, 0);
+  struct Case {
+    bool adjusts;
+    bool ownHighlightedImage;
+    bool darkens;
+  };
+  for (const Case& c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.adjusts << c.ownHighlightedImage);
+    auto b = std::make_shared<Button>(Rect{50, 50, 40, 40});
+    window->addSubview(b);
+    auto normal = Image::filled({20, 20}, red);
+    auto pressed = Image::filled({20, 20}, Color::rgb(0, 1, 0));
+    b->setImage(normal);
+    b->setBackgroundImage(normal);
+    if (c.ownHighlightedImage) b->setImage(pressed, ControlStates::highlighted);
+    b->setAdjustsImageWhenHighlighted(c.adjusts);
+    window->sendTouch(TouchPhase::began, {70, 70});
+    ASSERT_TRUE(b->isHighlighted());
+    auto shown = b->imageView()->image();
+    ASSERT_TRUE(shown);
+    if (c.darkens) {
+      const Color p = shown->pixel(10, 10);
+      EXPECT_NEAR(p.red, Button::kHighlightBrightness, 0.01);
+      EXPECT_EQ(p.alpha, 1);
+      auto background = std::dynamic_pointer_cast<ImageView>(b->subviews()[0]);
+      ASSERT_TRUE(background && background->image());
+      EXPECT_NEAR(background->image()->pixel(10, 10).red, Button::kHighlightBrightness, 0.01);
+    } else {
+      EXPECT_EQ(shown, c.ownHighlightedImage ? pressed : normal);
+    }
+    window->sendTouch(TouchPhase::ended, {70, 70});
+    EXPECT_EQ(b->imageView()->image(), normal);
+    EXPECT_EQ(b->imageView()->alpha(), 1);
+    b->removeFromSuperview();
+  }
+}
+
+TEST(Button, HeldDownASystemButtonFadesItsTitleAndImage) {
+  keltar::testing::TestEnvironment env;
+  auto b = std::make_shared<Button>(Rect{0, 0, 80, 40}, ButtonType::system);
+  b->setTitle("返回");
+  b->setImage(Image::filled({10, 10}, Color::black()));
+  b->setHighlighted(true);
+  EXPECT_EQ(b->titleLabel()->alpha(), Button::kHighlightAlpha);
+  EXPECT_EQ(b->imageView()->alpha(), Button::kHighlightAlpha);
+  EXPECT_EQ(b->imageView()->image(), b->imageForState(ControlStates::normal));  // faded, not darkened
+  b->setHighlighted(false);
+  EXPECT_EQ(b->titleLabel()->alpha(), 1);
+}
+
 TEST(Button, EdgeInsetsMoveImageAndTitleByHalfTheirDifference) {
   keltar::testing::TestEnvironment env;
   auto b = std::make_shared<Button>(Rect{0, 0, 200, 60});
