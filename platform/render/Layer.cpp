@@ -147,6 +147,14 @@ LayerState Layer::presentation(Seconds time) const {
   return shown;
 }
 
+AnimationValue Layer::presentationValue(const std::string& keyPath, AnimationValue model, Seconds time) const {
+  for (const auto& [key, animation] : animations_) {
+    if (animation.keyPath != keyPath) continue;
+    if (auto value = animation.valueAt(time, model)) model = *value;
+  }
+  return model;
+}
+
 void Layer::drawContents(cairo_t* cr, const LayerState& state, Seconds time) const {
   if (!contents_) return;
   drawImage(cr, contents_->frameAt(time - contentsStart_), state.bounds, gravity_);

@@ -99,6 +99,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
   std::vector<std::string> animationKeys() const;
   // The state shown at `time`: the model values with every applying animation over them.
   LayerState presentation(Seconds time) const;
+  // The value of a key path outside the state (a subclass's own property) shown at `time`:
+  // `model` with every applying animation of that key path over it.
+  AnimationValue presentationValue(const std::string& keyPath, AnimationValue model, Seconds time) const;
 
   // --- Drawing -------------------------------------------------------------------------------
   // Draws what the layer shows inside its bounds (above the background, below sublayers). The

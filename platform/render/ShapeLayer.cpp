@@ -125,9 +125,26 @@ void strokePart(cairo_t* cr, double from, double to) {
 
 }  // namespace
 
+double ShapeLayer::shownNumber(const std::string& keyPath, double model, Seconds time) const {
+  const AnimationValue value = presentationValue(keyPath, model, time);
+  const double* number = std::get_if<double>(&value);
+  return number ? *number : model;
+}
+
+Color ShapeLayer::shownColor(const std::string& keyPath, const Color& model, Seconds time) const {
+  const AnimationValue value = presentationValue(keyPath, model, time);
+  const Color* color = std::get_if<Color>(&value);
+  return color ? *color : model;
+}
+
 void ShapeLayer::drawContents(cairo_t* cr, const LayerState& state, Seconds time) const {
   Layer::drawContents(cr, state, time);
   if (path_.isEmpty()) return;
+  const Color fill = shownColor("fillColor", fillColor, time);
+  const Color stroke = shownColor("strokeColor", strokeColor, time);
+  const double width = shownNumber("lineWidth", lineWidth, time);
+  const double start = shownNumber("strokeStart", strokeStart, time);
+  const double end = shownNumber("strokeEnd", strokeEnd, time);
   cairo_save(cr);
   cairo_new_path(cr);
   for (const auto& e : path_.elements()) {
@@ -140,17 +157,17 @@ void ShapeLayer::drawContents(cairo_t* cr, const LayerState& state, Seconds time
       case Path::Element::close: cairo_close_path(cr); break;
     }
   }
-  if (fillColor.isVisible()) {
-    setSourceColor(cr, fillColor);
+  if (fill.isVisible()) {
+    setSourceColor(cr, fill);
     cairo_fill_preserve(cr);
   }
-  if (strokeColor.isVisible() && lineWidth > 0) {
-    setSourceColor(cr, strokeColor);
-    cairo_set_line_width(cr, lineWidth);
+  if (stroke.isVisible() && width > 0) {
+    setSourceColor(cr, stroke);
+    cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, lineCap == LineCap::round ? CAIRO_LINE_CAP_ROUND
                            : lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
     if (!lineDashPattern.empty()) cairo_set_dash(cr, lineDashPattern.data(), int(lineDashPattern.size()), 0);
-    if (strokeStart <= 0 && strokeEnd >= 1) cairo_stroke_preserve(cr); else strokePart(cr, strokeStart, strokeEnd);
+    if (start <= 0 && end >= 1) cairo_stroke_preserve(cr); else strokePart(cr, start, end);
   }
   cairo_new_path(cr);
   cairo_restore(cr);

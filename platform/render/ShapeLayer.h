@@ -1,6 +1,8 @@
 #pragma once
 // A layer that fills and strokes a path in its own coordinates; only the part of the path between
-// strokeStart and strokeEnd (fractions of its length) is stroked.
+// strokeStart and strokeEnd (fractions of its length) is stroked. Keyed animations of
+// "strokeStart", "strokeEnd", "lineWidth", "strokeColor" and "fillColor" show in the drawing.
+#include <string>
 #include <vector>
 
 #include "platform/render/Layer.h"
@@ -48,6 +50,8 @@ class ShapeLayer : public Layer {
   void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const override;
 
  private:
+  double shownNumber(const std::string& keyPath, double model, Seconds time) const;
+  Color shownColor(const std::string& keyPath, const Color& model, Seconds time) const;
   Path path_;
 };
 

@@ -147,6 +147,38 @@ TEST(LayerRenderer, ShapeStrokesOnlyUpToItsStrokeEnd) {
   EXPECT_EQ(image->pixel(75, 2), Color::rgb(1, 0, 0));
 }
 
+TEST(LayerRenderer, AnAnimatedStrokeEndShowsItsCurrentFrame) {
+  keltar::testing::TestEnvironment env;
+  auto root = box({0, 0, 100, 4}, Color::white(1));
+  auto bar = std::make_shared<ShapeLayer>();
+  bar->setFrame({0, 0, 100, 4});
+  bar->setPath(Path().moveTo({0, 2}).lineTo({100, 2}));
+  bar->fillColor = Color::clear();
+  bar->strokeColor = Color::rgb(1, 0, 0);
+  bar->lineWidth = 2;
+  root->addSublayer(bar);
+  Animation grow;
+  grow.keyPath = "strokeEnd";
+  grow.from = 0.0;
+  grow.to = 1.0;
+  grow.duration = 1;
+  const Seconds start = clock().uptime();
+  bar->addAnimation(grow, "grow");
+  Animation thicken;
+  thicken.keyPath = "lineWidth";
+  thicken.from = 4.0;
+  thicken.to = 4.0;
+  thicken.duration = 1;
+  bar->addAnimation(thicken, "thicken");
+  auto half = renderLayerTree(*root, {100, 4}, 1, start + 0.5);
+  EXPECT_EQ(half->pixel(25, 2), Color::rgb(1, 0, 0));
+  EXPECT_EQ(half->pixel(75, 2), Color::white(1));
+  EXPECT_EQ(half->pixel(25, 0), Color::rgb(1, 0, 0)) << "the animated line width";
+  auto after = renderLayerTree(*root, {100, 4}, 1, start + 2);  // removed: the model's full line
+  EXPECT_EQ(after->pixel(75, 2), Color::rgb(1, 0, 0));
+  EXPECT_EQ(after->pixel(25, 0), Color::white(1));
+}
+
 TEST(LayerRenderer, TextLayerDrawsDarkPixelsAndPngRoundTrips) {
   keltar::testing::TestEnvironment env;
   auto root = box({0, 0, 120, 40}, Color::white(1));
