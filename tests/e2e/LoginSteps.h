@@ -22,6 +22,9 @@
 #include "sdk/core/SDKSettings.h"
 #include "sdk/facade/KeltarSDK.h"
 #include "sdk/facade/VQLoginVC.h"
+#include "sdk/login/VQPostNameView.h"
+#include "sdk/login/VQPwdLoginView.h"
+#include "sdk/login/VQUpdateView.h"
 #include "tests/support/EmulatorFixture.h"
 
 namespace keltar::testing {
