@@ -18,7 +18,8 @@
 // Only the transaction that the running purchase's payment produced reports to its handler and is
 // verified under the running order. A purchased transaction that an earlier run left unfinished
 // (the app ended before finishing it, or the payment was approved later) is verified under the
-// order it was paid for (IapTransactionOrders), without a result.
+// order it was paid for (IapTransactionOrders), without a result; one whose order is not known
+// is left with the store.
 //
 // Used from the main thread; the store calls back on its own thread, and the handler runs on the
 // thread of the callback that produced the result. The running purchase's state is guarded by a
