@@ -1,8 +1,8 @@
 #pragma once
 // A run-loop timer that calls a callback instead of a target. The timer keeps only the callback,
-// so whatever the callback captures weakly is never kept alive by the timer. The run loop holds a
-// scheduled timer until it is invalidated (or, without repeats, until it has fired); fire dates
-// are on the process clock's uptime. Main thread only.
+// so whatever the callback captures weakly is never kept alive by the timer. While a firing is
+// due, the run loop holds the timer; it lets go when the timer is paused, invalidated or (without
+// repeats) has fired. Fire dates are on the process clock's uptime. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
