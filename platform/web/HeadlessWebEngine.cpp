@@ -1,5 +1,8 @@
 #include "platform/web/HeadlessWebEngine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/web/WebView.h"
 
@@ -9,6 +12,8 @@ namespace {
 
 constexpr double kStartProgress = 0.1;
 constexpr double kReplyProgress = 0.5;
+constexpr double kTextMargin = 12;
+constexpr double kTextSize = 15;
 
 WebErrorCode webErrorCode(HttpErrorCode code) {
   switch (code) {
@@ -240,6 +245,7 @@ void HeadlessWebEngine::commit(std::uint64_t serial, std::optional<Page> page) {
     history_.push_back(std::move(*page));
     current_ = history_.size() - 1;
   }
+  showPage();
   if (title() != oldTitle) client_.propertyChanged(WebViewProperty::title);
   if (url() != oldURL) client_.propertyChanged(WebViewProperty::url);
   if (canGoBack() != couldGoBack) client_.propertyChanged(WebViewProperty::canGoBack);
@@ -272,6 +278,26 @@ void HeadlessWebEngine::setLoading(bool loading) {
   if (loading == loading_) return;
   loading_ = loading;
   client_.propertyChanged(WebViewProperty::loading);
+}
+
+void HeadlessWebEngine::viewDidLayout() {
+  if (text_) showPage();
+}
+
+void HeadlessWebEngine::showPage() {
+  std::shared_ptr<ScrollView> scroll = view_.scrollView();
+  if (!text_) {
+    text_ = std::make_shared<Label>();
+    text_->setNumberOfLines(0);
+    text_->setFont(Font::system(kTextSize));
+    text_->setTextColor(Color::white(0.2));
+    scroll->addSubview(text_);
+  }
+  text_->setText(pageText());
+  double width = std::max(0.0, scroll->bounds().size.width - 2 * kTextMargin);
+  double height = text_->sizeThatFits({width, std::numeric_limits<double>::infinity()}).height;
+  text_->setFrame({kTextMargin, kTextMargin, width, height});
+  scroll->setContentSize({scroll->bounds().size.width, height + 2 * kTextMargin});
 }
 
 void HeadlessWebEngine::later(std::function<void()> task) {

@@ -2,11 +2,13 @@
 // The web engine without a screen: pages are fetched over the HTTP session, read for their title,
 // links and text, and kept in the back-forward history (going back shows the kept page again
 // without fetching it). Progress runs 0.1 when a load starts, 0.5 when the reply arrives, 1 when
-// it ends. Links are followed when asked (WebView::followLink), as a tap on them would.
+// it ends. Links are followed when asked (WebView::followLink), as a tap on them would. The page's
+// visible text shows as plain text in the web view's scroll view, so snapshots show the page.
 #include <cstdint>
 #include <optional>
 
 #include "platform/net/HttpSession.h"
+#include "platform/ui/Label.h"
 #include "platform/web/URL.h"
 #include "platform/web/WebEngine.h"
 
@@ -34,6 +36,7 @@ class HeadlessWebEngine : public WebEngine {
   std::vector<WebLink> links() const override;
   std::string pageText() const override;
   bool followLink(const std::string& textOrHref) override;
+  void viewDidLayout() override;
 
  private:
   struct Page {
@@ -64,6 +67,7 @@ class HeadlessWebEngine : public WebEngine {
   void setLoading(bool loading);
   // Runs `task` on a later turn of the main loop while the view still exists.
   void later(std::function<void()> task);
+  void showPage();
   std::optional<URL> baseURL() const;
   std::optional<std::string> resolved(const WebLink& link) const;
 
@@ -73,6 +77,7 @@ class HeadlessWebEngine : public WebEngine {
   std::optional<std::size_t> current_;
   std::optional<Navigation> navigation_;
   std::uint64_t serial_ = 0;
+  std::shared_ptr<Label> text_;
   double progress_ = 0;
   bool loading_ = false;
 };

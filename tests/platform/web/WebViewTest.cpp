@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "tests/platform/net/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -148,6 +149,11 @@ TEST_F(WebViewTest, LoadsAPageOnceTheDelegateAllowsIt) {
   EXPECT_EQ(view->links()[0].href, server.url("/second"));
   EXPECT_EQ(view->links()[1].href, "weixin://dl/chat");
   EXPECT_FALSE(view->canGoBack());
+  ASSERT_EQ(view->scrollView()->subviews().size(), 1u);  // the page's text shows
+  auto text = std::dynamic_pointer_cast<Label>(view->scrollView()->subviews()[0]);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "第二页微信新窗口");
+  EXPECT_GT(view->scrollView()->contentSize().height, text->frame().size.height);
 }
 
 TEST_F(WebViewTest, FollowsLinksAndWalksTheHistoryThroughTheDelegate) {
