@@ -210,15 +210,18 @@ void HeadlessWebEngine::start(std::uint64_t serial) {
   if (!n.parsed) return fail(WebErrorCode::badURL, "the address is not a URL");
   if (n.historyIndex) return commit(serial, std::nullopt);
   if (n.action.request.url == "about:blank") return commit(serial, Page{n.action.request, {}});
-  if (!n.parsed->isHttp()) return fail(WebErrorCode::unsupportedURL, "the web view does not load " + n.parsed->scheme + " addresses");
+  if (!n.parsed->isHttp()) {
+    return fail(WebErrorCode::unsupportedURL, "the web view does not load " + n.parsed->scheme + " addresses");
+  }
   fetch(serial);
 }
 
 void HeadlessWebEngine::fetch(std::uint64_t serial) {
   std::weak_ptr<Responder> owner = view_.weak_from_this();
-  navigation_->request = HttpSession::shared().send(navigation_->action.request, [this, owner, serial](HttpResponse response) {
+  auto completion = [this, owner, serial](HttpResponse response) {
     if (auto keep = owner.lock()) received(serial, response);
-  });
+  };
+  navigation_->request = HttpSession::shared().send(navigation_->action.request, std::move(completion));
 }
 
 void HeadlessWebEngine::received(std::uint64_t serial, const HttpResponse& response) {

@@ -49,9 +49,15 @@ std::string sanitized(std::string_view bytes) {
   return out;
 }
 
+// A decimal or hexadecimal digit's value.
+char32_t digitValue(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return static_cast<char32_t>(std::isdigit(u) ? u - '0' : std::tolower(u) - 'a' + 10);
+}
+
 // A character reference at `text[i]` ("&..."); advances `i` past it when it is one.
 std::optional<char32_t> characterReference(std::string_view text, std::size_t& i) {
-  static const std::map<std::string, char32_t> kNamed{{"amp", '&'}, {"lt", '<'},    {"gt", '>'},
+  static const std::map<std::string, char32_t> kNamed{{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
                                                       {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
   std::size_t semi = text.find(';', i);
   if (semi == std::string_view::npos || semi - i > 10) return std::nullopt;
@@ -66,8 +72,7 @@ std::optional<char32_t> characterReference(std::string_view text, std::size_t& i
       if (hex ? !std::isxdigit(static_cast<unsigned char>(c)) : !std::isdigit(static_cast<unsigned char>(c))) {
         return std::nullopt;
       }
-      int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-      value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+      value = value * (hex ? 16 : 10) + digitValue(c);
     }
     cp = value;
   } else if (auto it = kNamed.find(std::string(name)); it != kNamed.end()) {
@@ -226,8 +231,9 @@ class Reader {
     std::string_view rest = html_.substr(i_);
     if (rest.starts_with("<!--")) return skipPast("-->", 4);
     if (rest.starts_with("<!") || rest.starts_with("<?")) return skipPast(">", 2);
-    bool tagStart = rest.size() > 1 && (std::isalpha(static_cast<unsigned char>(rest[1])) ||
-                                        (rest[1] == '/' && rest.size() > 2 && std::isalpha(static_cast<unsigned char>(rest[2]))));
+    bool tagStart =
+        rest.size() > 1 && (std::isalpha(static_cast<unsigned char>(rest[1])) ||
+                            (rest[1] == '/' && rest.size() > 2 && std::isalpha(static_cast<unsigned char>(rest[2]))));
     if (!tagStart) {
       addText("<");
       ++i_;

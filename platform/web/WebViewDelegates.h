@@ -14,7 +14,8 @@ class WebNavigationDelegate {
   virtual ~WebNavigationDelegate() = default;
   // Asked before every navigation (the first load, links, back and forward, reloads); nothing
   // loads until `decisionHandler` is called. Without a delegate every navigation is allowed.
-  virtual void webViewDecidePolicyForNavigationAction(WebView&, const NavigationAction&, DecisionHandler decisionHandler) {
+  virtual void webViewDecidePolicyForNavigationAction(WebView&, const NavigationAction&,
+                                                      DecisionHandler decisionHandler) {
     decisionHandler(NavigationActionPolicy::allow);
   }
   // An allowed navigation has begun; it ends with exactly one of finish or fail.

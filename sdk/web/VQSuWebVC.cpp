@@ -45,7 +45,9 @@ void VQSuWebVC::registerLayoutClass() {
   static std::once_flag once;
   std::call_once(once, [] {
     platform::WebView::registerLayoutClass();
-    platform::LayoutRegistry::shared().registerController<VQSuWebVC>("VQSuWebVC").outlet("webView", &VQSuWebVC::webView_);
+    platform::LayoutRegistry::shared()
+        .registerController<VQSuWebVC>("VQSuWebVC")
+        .outlet("webView", &VQSuWebVC::webView_);
   });
 }
 

@@ -47,7 +47,8 @@ struct Recorder : WebNavigationDelegate, WebUIDelegate {
   std::shared_ptr<WebView> newWindow;
   std::function<void()> onFinish;
 
-  void webViewDecidePolicyForNavigationAction(WebView&, const NavigationAction& action, DecisionHandler handler) override {
+  void webViewDecidePolicyForNavigationAction(WebView&, const NavigationAction& action,
+                                              DecisionHandler handler) override {
     events.push_back(std::string("decide ") + typeName(action.navigationType) + " " + action.request.url +
                      (action.targetsNewWindow ? " new" : ""));
     handler(policy(action));
@@ -190,6 +191,17 @@ TEST_F(WebViewTest, FollowsLinksAndWalksTheHistoryThroughTheDelegate) {
   EXPECT_EQ(list.items[1].title, "第二页");
   EXPECT_FALSE(view->canGoForward());
   EXPECT_FALSE(view->followLink("没有这个链接"));
+}
+
+TEST_F(WebViewTest, ReloadFetchesTheCurrentPageAgainInItsPlace) {
+  load("/");
+  view->followLink("第二页");
+  settle();
+  view->reload();
+  EXPECT_EQ(settle(), (Events{"decide reload " + server.url("/second"), "start", "finish 第二页"}));
+  EXPECT_EQ(hitsOf("/second"), 2);
+  EXPECT_EQ(view->backForwardList().items.size(), 2u);
+  EXPECT_TRUE(view->canGoBack());
 }
 
 TEST_F(WebViewTest, OtherSchemesReachOnlyTheDelegateAndCancelledNavigationsLoadNothing) {

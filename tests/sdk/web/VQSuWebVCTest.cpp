@@ -51,9 +51,9 @@ TEST(VQSuWebVC, TheNavigationPolicyDecidesOnTheSchemeText) {
       {"mqqapi://card/show_pslcard?src_type=internal&uin=10000", NavigationActionPolicy::cancel, true, nullptr},
       {"mqq://im/chat?chat_type=wpa&uin=10000", NavigationActionPolicy::cancel, true, nullptr},
       {"weixin://dl/chat", NavigationActionPolicy::cancel, true, nullptr},
-      {"notweixinapp://x", NavigationActionPolicy::cancel, true, nullptr},  // a substring is enough
+      {"notweixinapp://x", NavigationActionPolicy::cancel, true, nullptr},       // a substring is enough
       {"unknownmqqscheme://x", NavigationActionPolicy::cancel, false, nullptr},  // no app opens it: still cancelled
-      {"MQQAPI://x", NavigationActionPolicy::allow, false, nullptr},  // the tests are case-sensitive
+      {"MQQAPI://x", NavigationActionPolicy::allow, false, nullptr},             // the tests are case-sensitive
       {"keltarcopy://?KELTAR2026", NavigationActionPolicy::cancel, false, "KELTAR2026"},
       {"mykeltarcopyx://?A", NavigationActionPolicy::cancel, false, "A"},
       {"keltarcopy://?%E5%AE%A2%E6%9C%8DQQ%E7%BE%A4%EF%BC%9A1", NavigationActionPolicy::cancel, false, "客服QQ群：1"},
@@ -73,7 +73,8 @@ TEST(VQSuWebVC, TheNavigationPolicyDecidesOnTheSchemeText) {
     action.request.url = c.address;
     action.navigationType = platform::NavigationType::linkActivated;
     std::vector<NavigationActionPolicy> decisions;
-    screen->webViewDecidePolicyForNavigationAction(*web, action, [&](NavigationActionPolicy p) { decisions.push_back(p); });
+    screen->webViewDecidePolicyForNavigationAction(*web, action,
+                                                   [&](NavigationActionPolicy p) { decisions.push_back(p); });
     EXPECT_EQ(decisions, std::vector<NavigationActionPolicy>{c.policy}) << c.address;
     const auto& opened = Application::shared().openedURLs();
     EXPECT_EQ(opened.size(), openedBefore + (c.opened ? 1 : 0)) << c.address;
