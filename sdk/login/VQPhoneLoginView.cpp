@@ -4,10 +4,14 @@
 #include <mutex>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/StringUtilities.h"
 #include "sdk/net/AccountCalls.h"
 #include "sdk/net/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
+#include "sdk/web/VQSuWebVC.h"
 
 namespace keltar {
 
@@ -93,6 +97,16 @@ bool VQPhoneLoginView::isOK() {
 }
 
 void VQPhoneLoginView::goToUserVc() {
+  auto host = myVC_.lock();
+  auto nav = host ? host->navigationController() : nullptr;
+  if (!nav) return;
+  VQSuWebVC::registerLayoutClass();
+  auto page = std::dynamic_pointer_cast<VQSuWebVC>(platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC"));
+  if (!page) return;
+  page->setUrl(EndpointTable::url(EndpointTable::agreementPage));
+  page->setName("用户协议");
+  page->setIsShowSuperVc(true);
+  nav->pushViewController(page, true);
 }
 
 void VQPhoneLoginView::doProtocolBtnClick(platform::Button& sender) { sender.setSelected(!sender.isSelected()); }

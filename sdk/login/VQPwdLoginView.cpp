@@ -3,13 +3,17 @@
 #include <mutex>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/NavigationController.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/core/StringUtilities.h"
 #include "sdk/login/VQAccountCell.h"
 #include "sdk/net/EndpointTable.h"
 #include "sdk/ui/ColorHelpers.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ViewFromXib.h"
+#include "sdk/web/VQSuWebVC.h"
 
 namespace keltar {
 
@@ -80,6 +84,16 @@ bool VQPwdLoginView::isOK() {
 }
 
 void VQPwdLoginView::forgetPwd() {
+  auto host = myVC_.lock();
+  auto nav = host ? host->navigationController() : nullptr;
+  if (!nav) return;
+  VQSuWebVC::registerLayoutClass();
+  auto page = std::dynamic_pointer_cast<VQSuWebVC>(platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC"));
+  if (!page) return;
+  page->setUrl(EndpointTable::forgotPageURL());
+  page->setName("忘记密码");
+  page->setIsShowSuperVc(true);
+  nav->pushViewController(page, true);
 }
 
 void VQPwdLoginView::doBtnClick(platform::Button& sender) {

@@ -3,12 +3,16 @@
 #include <mutex>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/NavigationController.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/core/StringUtilities.h"
 #include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/ui/HBXMessage.h"
+#include "sdk/web/VQSuWebVC.h"
 
 namespace keltar {
 
@@ -65,6 +69,16 @@ bool VQRandomLoginView::isOK() {
 }
 
 void VQRandomLoginView::goToUserVC() {
+  auto host = myVC_.lock();
+  auto nav = host ? host->navigationController() : nullptr;
+  if (!nav) return;
+  VQSuWebVC::registerLayoutClass();
+  auto page = std::dynamic_pointer_cast<VQSuWebVC>(platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC"));
+  if (!page) return;
+  page->setUrl(EndpointTable::url(EndpointTable::agreementPage));
+  page->setName("用户协议");
+  page->setIsShowSuperVc(true);
+  nav->pushViewController(page, true);
 }
 
 void VQRandomLoginView::doProtocolBtnClick(platform::Button& sender) { sender.setSelected(!sender.isSelected()); }
