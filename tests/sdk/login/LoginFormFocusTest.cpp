@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/ui/EventGenerator.h"
-#include "platform/ui/Snapshot.h"
 #include "platform/ui/TextField.h"
 #include "sdk/login/VQPhoneLoginView.h"
 #include "sdk/login/VQPwdLoginView.h"
@@ -88,7 +87,6 @@ TEST(LoginFormFocus, ATouchOnTheFormClosesTheKeyboard) {
     EXPECT_EQ(platform::tapAt(*screen.window, corner), screen.form);
     EXPECT_FALSE(last->isEditing());
     EXPECT_EQ(last->text(), "abc");
-    platform::writeScreenSnapshot(std::string("/tmp/forms_") + c.form + ".png");
   }
 }
 
