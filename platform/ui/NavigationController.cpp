@@ -135,6 +135,12 @@ void NavigationController::slide(const std::shared_ptr<View>& in, const std::sha
   Rect frame = contentFrame();
   double width = frame.size.width;
   in->setFrame(frame);
+  // On screen, an animated slide appears the incoming screen and disappears the outgoing one
+  // from its start to its end.
+  if (animated && out && isOnScreen()) {
+    if (auto controller = in->viewController()) controller->beginAppearanceTransition(true, true);
+    if (auto controller = out->viewController()) controller->beginAppearanceTransition(false, true);
+  }
   if (forward || !out) view()->addSubview(in); else view()->insertSubviewBelow(in, out.get());
   if (!animated || !out) {
     if (out) out->removeFromSuperview();
@@ -146,11 +152,14 @@ void NavigationController::slide(const std::shared_ptr<View>& in, const std::sha
   View::animate(kTransitionDuration, 0, AnimationOption::curveEaseInOut, [&] {
     in->setTransform(Transform::identity());
     out->setTransform(Transform::translation(forward ? -width / 3 : width, 0));
-  }, [self, out](bool) {
+  }, [self, in, out](bool) {
     --self->transitioning_;
     out->removeFromSuperview();
     out->setTransform(Transform::identity());
     self->view()->setNeedsLayout();
+    for (const auto& v : {in, out}) {
+      if (auto controller = v->viewController()) controller->endAppearanceTransition();
+    }
   });
 }
 

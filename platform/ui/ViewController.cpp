@@ -100,19 +100,52 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
 }
 
 void ViewController::updateAppearance() {
+  if (inTransition_) return;
   auto keep = sharedController();
   auto window = view_ ? view_->window() : nullptr;
   bool visible = window && !window->isHidden();
-  if (visible && !appeared_) {
-    appeared_ = true;
-    viewWillAppear(false);
-    viewDidAppear(false);
-    screenReached(className());
-  } else if (!visible && appeared_) {
-    appeared_ = false;
-    viewWillDisappear(false);
-    viewDidDisappear(false);
+  if (visible && !isOnScreen()) {
+    beginAppearanceTransition(true, false);
+    endAppearanceTransition();
+  } else if (!visible && isOnScreen()) {
+    beginAppearanceTransition(false, false);
+    endAppearanceTransition();
   }
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  auto keep = sharedController();
+  inTransition_ = true;
+  transitionAnimated_ = animated;
+  if (appearing && !isOnScreen()) {
+    appearance_ = Appearance::appearing;
+    viewWillAppear(animated);
+  } else if (!appearing && isOnScreen()) {
+    appearance_ = Appearance::disappearing;
+    viewWillDisappear(animated);
+  }
+  // Children whose views are shown inside this one's come and go with it.
+  for (const auto& child : std::vector(children_)) {
+    if (child->isViewLoaded() && view_ && child->view_->isDescendantOf(view_.get())) {
+      child->beginAppearanceTransition(appearing, animated);
+    }
+  }
+}
+
+void ViewController::endAppearanceTransition() {
+  if (!inTransition_) return;
+  auto keep = sharedController();
+  inTransition_ = false;
+  if (appearance_ == Appearance::appearing) {
+    appearance_ = Appearance::appeared;
+    viewDidAppear(transitionAnimated_);
+    screenReached(className());
+  } else if (appearance_ == Appearance::disappearing) {
+    appearance_ = Appearance::disappeared;
+    viewDidDisappear(transitionAnimated_);
+  }
+  for (const auto& child : std::vector(children_)) child->endAppearanceTransition();
+  updateAppearance();
 }
 
 void ViewController::present(const std::shared_ptr<ViewController>& controller, bool animated,
@@ -130,25 +163,39 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   bool fade = controller->transitionStyle_ == ModalTransitionStyle::crossDissolve;
   if (animated && fade) shown->setAlpha(0);
   if (animated && !fade) shown->setTransform(Transform::translation(0, window->bounds().size.height));
+  // An animated slide appears the presented screen (and disappears the covered one) from its
+  // start to its end.
+  std::shared_ptr<ViewController> covered;
+  if (animated) {
+    if (controller->presentationStyle_ == ModalPresentationStyle::fullScreen) covered = controller->coveredScreen();
+    controller->beginAppearanceTransition(true, true);
+    if (covered) covered->beginAppearanceTransition(false, true);
+  }
   window->addSubview(shown);
   Seconds duration = animated ? kPresentationDuration : 0;
   View::animate(duration, 0, AnimationOption::curveEaseOut, [shown] {
     shown->setTransform(Transform::identity());
     shown->setAlpha(1);
   },
-                [controller, completion = std::move(completion)](bool) {
+                [controller, covered, animated, completion = std::move(completion)](bool) {
                   controller->coverPresenter();
+                  if (animated) controller->endAppearanceTransition();
+                  if (covered) covered->endAppearanceTransition();
                   if (completion) completion();
                 });
+}
+
+std::shared_ptr<ViewController> ViewController::coveredScreen() const {
+  auto outer = presenting_.lock();
+  while (outer && outer->parentViewController()) outer = outer->parentViewController();
+  return outer;
 }
 
 // The view of the outermost parent of the presenter leaves the window while a full-screen
 // presentation covers it.
 void ViewController::coverPresenter() {
-  auto presenter = presenting_.lock();
-  if (!presenter || presentationStyle_ != ModalPresentationStyle::fullScreen) return;
-  auto outer = presenter;
-  while (auto p = outer->parentViewController()) outer = p;
+  auto outer = coveredScreen();
+  if (!outer || presentationStyle_ != ModalPresentationStyle::fullScreen) return;
   auto view = outer->isViewLoaded() ? outer->view() : nullptr;
   auto parent = view ? view->superview() : nullptr;
   if (!parent || !view_ || view_->superview() != parent) return;
@@ -174,6 +221,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     return;
   }
   auto gone = presenter->presented_;
+  auto uncovered = gone->covered_.view ? gone->covered_.view->viewController() : nullptr;
+  if (animated) {
+    gone->beginAppearanceTransition(false, true);
+    if (uncovered) uncovered->beginAppearanceTransition(true, true);
+  }
   gone->uncoverPresenter();
   auto shown = gone->view();
   double height = shown->bounds().size.height;
@@ -182,12 +234,14 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   View::animate(duration, 0, AnimationOption::curveEaseIn, [shown, height, fade] {
     if (fade) shown->setAlpha(0); else shown->setTransform(Transform::translation(0, height));
   },
-                [presenter, gone, shown, completion = std::move(completion)](bool) {
+                [presenter, gone, shown, uncovered, animated, completion = std::move(completion)](bool) {
                   shown->removeFromSuperview();
                   shown->setTransform(Transform::identity());
                   shown->setAlpha(1);
                   if (presenter->presented_ == gone) presenter->presented_.reset();
                   gone->presenting_.reset();
+                  if (animated) gone->endAppearanceTransition();
+                  if (animated && uncovered) uncovered->endAppearanceTransition();
                   if (completion) completion();
                 });
 }

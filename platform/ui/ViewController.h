@@ -58,7 +58,13 @@ class ViewController : public Responder {
   // Around each layout of the root view.
   virtual void viewWillLayoutSubviews() {}
   virtual void viewDidLayoutSubviews() {}
-  bool isOnScreen() const { return appeared_; }
+  // True from viewWillAppear until viewWillDisappear.
+  bool isOnScreen() const { return appearance_ == Appearance::appearing || appearance_ == Appearance::appeared; }
+  // Transitions (a push, pop, present or dismiss slide) split the appearance callbacks: the
+  // will-callback runs at the beginning, the did-callback at the end; meanwhile the view's coming
+  // into or leaving the window changes nothing. Ending one reconciles with where the view is.
+  void beginAppearanceTransition(bool appearing, bool animated);
+  void endAppearanceTransition();
 
   const std::string& title() const { return title_; }
   // Also the navigation item's title.
@@ -108,6 +114,8 @@ class ViewController : public Responder {
   void updateAppearance();
 
  private:
+  // The screen a full-screen presentation takes away: the presenter's outermost parent.
+  std::shared_ptr<ViewController> coveredScreen() const;
   void coverPresenter();
   void uncoverPresenter();
   std::shared_ptr<View> view_;
@@ -127,7 +135,10 @@ class ViewController : public Responder {
   Covered covered_;  // on the presented controller: the screen it took away
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::fullScreen;
   ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::coverVertical;
-  bool appeared_ = false;
+  enum class Appearance { disappeared, appearing, appeared, disappearing };
+  Appearance appearance_ = Appearance::disappeared;
+  bool inTransition_ = false;
+  bool transitionAnimated_ = false;
   bool loading_ = false;
 };
 

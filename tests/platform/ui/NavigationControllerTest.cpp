@@ -102,7 +102,9 @@ TEST(NavigationController, AScreenInAPresentedStackDismissesTheStack) {
   RunLoop::main().fastForwardBy(0.3);
   EXPECT_TRUE(done);
   EXPECT_EQ(s.nav->presentedViewController(), nullptr);
-  EXPECT_EQ(s.log.back(), "center disappeared");
+  ASSERT_GE(s.log.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>(s.log.end() - 2, s.log.end())),
+            (std::vector<std::string>{"center disappeared", "root appeared"}));  // as the slide ends
 }
 
 }  // namespace
