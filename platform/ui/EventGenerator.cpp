@@ -1,5 +1,9 @@
 #include "platform/ui/EventGenerator.h"
 
+#include <algorithm>
+
+#include "platform/dispatch/RunLoop.h"
+
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -40,7 +44,9 @@ std::shared_ptr<View> tap(const View& view) {
   return tapAt(*window, middleInWindow(view));
 }
 
-void drag(const View& view, Point from, Point to, int steps) {
+namespace {
+
+void moveFinger(const View& view, Point from, Point to, int steps, Seconds stepTime) {
   auto window = view.window();
   if (!window) return;
   window->layoutIfNeeded();
@@ -49,10 +55,19 @@ void drag(const View& view, Point from, Point to, int steps) {
   steps = std::max(1, steps);
   window->sendTouch(TouchPhase::began, a);
   for (int i = 1; i <= steps; ++i) {
+    if (stepTime > 0) RunLoop::main().fastForwardBy(stepTime);
     double t = double(i) / steps;
     window->sendTouch(TouchPhase::moved, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
   }
   window->sendTouch(TouchPhase::ended, b);
+}
+
+}  // namespace
+
+void drag(const View& view, Point from, Point to, int steps) { moveFinger(view, from, to, steps, 0); }
+
+void flick(const View& view, Point from, Point to, Seconds duration, int steps) {
+  moveFinger(view, from, to, steps, std::max(0.0, duration) / std::max(1, steps));
 }
 
 bool type(View& view, const std::string& text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/Clock.h"
+
 namespace platform {
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
@@ -48,6 +50,7 @@ void ScrollView::moveTo(Point offset) {
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
   auto keep = sharedView();
+  catchCoast();
   if (!animated) return moveTo(offset);
   View::animate(kScrollAnimationDuration, [&] { moveTo(offset); }, [keep](bool) {
     auto* self = static_cast<ScrollView*>(keep.get());
@@ -57,16 +60,25 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 
 void ScrollView::touchesBegan(const Touches& touches, const Event& event) {
   if (!scrollEnabled_) return View::touchesBegan(touches, event);
+  catchCoast();
   tracking_ = true;
   dragging_ = false;
   touchStart_ = touches.front()->windowLocation();
   offsetStart_ = contentOffset();
+  lastMove_ = touchStart_;
+  lastMoveTime_ = touches.front()->timestamp();
+  moveVelocity_ = {};
 }
 
 void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
   if (!tracking_) return View::touchesMoved(touches, event);
   auto keep = sharedView();
   Point p = touches.front()->windowLocation();
+  const Seconds now = touches.front()->timestamp();
+  const Seconds dt = now - lastMoveTime_;
+  moveVelocity_ = dt > 0 ? Point{(lastMove_.x - p.x) / dt, (lastMove_.y - p.y) / dt} : Point{};
+  lastMove_ = p;
+  lastMoveTime_ = now;
   Point delta{p.x - touchStart_.x, p.y - touchStart_.y};
   if (!dragging_) {
     if (std::hypot(delta.x, delta.y) < kDragThreshold) return;
@@ -84,13 +96,13 @@ void ScrollView::touchesMoved(const Touches& touches, const Event& event) {
 void ScrollView::touchesEnded(const Touches& touches, const Event& event) {
   if (!tracking_) return View::touchesEnded(touches, event);
   tracking_ = false;
-  if (dragging_) endDrag();
+  if (dragging_) endDrag(touches.front()->timestamp());
 }
 
 void ScrollView::touchesCancelled(const Touches& touches, const Event& event) {
   if (!tracking_) return View::touchesCancelled(touches, event);
   tracking_ = false;
-  if (dragging_) endDrag();
+  if (dragging_) endDrag(touches.front()->timestamp());
 }
 
 // The page the drag went towards: a quarter page or more moves on by the pages dragged (at
@@ -108,12 +120,22 @@ Point ScrollView::pageTarget(Point start, Point moved) const {
   return clamp({axis(start.x, moved.x, page.width), axis(start.y, moved.y, page.height)});
 }
 
-void ScrollView::endDrag() {
+Point ScrollView::releaseVelocity(Seconds liftTime) const {
+  if (liftTime - lastMoveTime_ > kFlickWindow) return {};
+  Point lo = minimumOffset(), hi = maximumOffset();
+  bool vertical = hi.y > lo.y || (bounces_ && alwaysBounceVertical_);
+  return {hi.x > lo.x ? moveVelocity_.x : 0, vertical ? moveVelocity_.y : 0};
+}
+
+void ScrollView::endDrag(Seconds liftTime) {
   auto keep = sharedView();
   dragging_ = false;
   auto d = delegate();
-  if (d) d->scrollViewDidEndDragging(*this, paging_);
+  const Point velocity = releaseVelocity(liftTime);
+  const bool coasts = !paging_ && clamp(contentOffset()) == contentOffset() && coastTarget(velocity);
+  if (d) d->scrollViewDidEndDragging(*this, paging_ || coasts);
   tellObservers([this](ScrollObserver& o) { o.scrollViewDidEndDragging(*this); });
+  if (coasts && coast(velocity)) return;
   if (!paging_) {
     Point back = clamp(contentOffset());
     if (back != contentOffset()) View::animate(kScrollAnimationDuration, [&] { moveTo(back); });
@@ -124,6 +146,52 @@ void ScrollView::endDrag() {
     auto* self = static_cast<ScrollView*>(keep.get());
     if (auto del = self->delegate()) del->scrollViewDidEndDecelerating(*self);
   });
+}
+
+// Where a coast at `velocity` ends: on by the distance the velocity covers while it decays,
+// stopping at the ends; nothing when it would not move the content a point.
+std::optional<Point> ScrollView::coastTarget(Point velocity) const {
+  if (std::hypot(velocity.x, velocity.y) <= kStopVelocity) return std::nullopt;
+  const double reach = -1 / (std::log(kDecelerationRate) * 1000);  // distance per unit of velocity
+  Point from = contentOffset();
+  Point to = clamp({from.x + velocity.x * reach, from.y + velocity.y * reach});
+  if (std::hypot(to.x - from.x, to.y - from.y) < 1) return std::nullopt;
+  return to;
+}
+
+bool ScrollView::coast(Point velocity) {
+  const auto target = coastTarget(velocity);
+  if (!target) return false;
+  const double speed = std::hypot(velocity.x, velocity.y);
+  const double perMillisecond = std::log(kDecelerationRate) * 1000;
+  const Point from = contentOffset();
+  const Point to = *target;
+  decelerating_ = true;
+  coastFrom_ = from;
+  coastTo_ = to;
+  coastStart_ = clock().uptime();
+  coastDuration_ = std::log(kStopVelocity / speed) / perMillisecond;
+  const unsigned generation = ++coastGeneration_;
+  auto keep = sharedView();
+  View::animate(coastDuration_, 0, AnimationOption::curveEaseOut | AnimationOption::allowUserInteraction,
+                [&] { moveTo(to); }, [keep, generation](bool) {
+                  auto* self = static_cast<ScrollView*>(keep.get());
+                  if (self->coastGeneration_ != generation) return;
+                  self->decelerating_ = false;
+                  if (auto del = self->delegate()) del->scrollViewDidEndDecelerating(*self);
+                });
+  return true;
+}
+
+// A touch during a coast stops the content where it shows now.
+void ScrollView::catchCoast() {
+  if (!decelerating_) return;
+  decelerating_ = false;
+  ++coastGeneration_;
+  const double t = coastDuration_ > 0 ? std::clamp((clock().uptime() - coastStart_) / coastDuration_, 0.0, 1.0) : 1;
+  const double progress = easedProgress(t, TimingCurve::easeOut, std::nullopt, coastDuration_);
+  layer()->removeAnimation("bounds");
+  moveTo({coastFrom_.x + (coastTo_.x - coastFrom_.x) * progress, coastFrom_.y + (coastTo_.y - coastFrom_.y) * progress});
 }
 
 }  // namespace platform

@@ -4,8 +4,12 @@
 // it once it has moved 10 points; past the ends it moves half as far when it bounces, and slides
 // back over 0.3 s when the finger lifts. With paging, lifting the finger slides to the page the
 // drag went towards (a quarter page is enough), over 0.3 s, then the delegate hears it has ended
-// decelerating. Controls inside keep their own touches.
+// decelerating. Without paging, a drag whose finger is still moving when it lifts coasts on:
+// the content slows down at the deceleration rate (per millisecond) until it is nearly still or
+// reaches an end, then the delegate hears it has ended decelerating; a new touch catches it where
+// it shows. Controls inside keep their own touches.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -38,6 +42,11 @@ class ScrollView : public View {
   static constexpr Seconds kPageSlideDuration = 0.3;
   static constexpr Seconds kScrollAnimationDuration = 0.3;
   static constexpr double kDragThreshold = 10;
+  static constexpr double kDecelerationRate = 0.998;
+  // Slower than this (points per second) the content stops.
+  static constexpr double kStopVelocity = 5;
+  // A finger held still this long before lifting throws nothing.
+  static constexpr Seconds kFlickWindow = 0.1;
 
   explicit ScrollView(const Rect& frame = {});
 
@@ -61,6 +70,7 @@ class ScrollView : public View {
   bool showsVerticalScrollIndicator() const { return showsVertical_; }
   void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
   bool isDragging() const { return dragging_; }
+  bool isDecelerating() const { return decelerating_; }
   void addObserver(const std::shared_ptr<ScrollObserver>& observer) { observers_.push_back(observer); }
   void removeObserver(const ScrollObserver* observer);
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
@@ -79,7 +89,12 @@ class ScrollView : public View {
   Point clamp(Point offset) const;
   Point pageTarget(Point start, Point moved) const;
   void moveTo(Point offset);
-  void endDrag();
+  void endDrag(Seconds liftTime);
+  // Points per second of the offset when the finger lifted at `liftTime` (0 on a still finger).
+  Point releaseVelocity(Seconds liftTime) const;
+  std::optional<Point> coastTarget(Point velocity) const;
+  bool coast(Point velocity);
+  void catchCoast();
 
   Size contentSize_;
   EdgeInsets inset_;
@@ -93,6 +108,17 @@ class ScrollView : public View {
   bool dragging_ = false;
   Point touchStart_;
   Point offsetStart_;
+  // The last two finger moves, for the velocity at the lift.
+  Point lastMove_;
+  Seconds lastMoveTime_ = 0;
+  Point moveVelocity_;
+  // A coast in flight: from, to, start and length on the clock; the generation cancels its end.
+  bool decelerating_ = false;
+  Point coastFrom_;
+  Point coastTo_;
+  Seconds coastStart_ = 0;
+  Seconds coastDuration_ = 0;
+  unsigned coastGeneration_ = 0;
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::vector<std::weak_ptr<ScrollObserver>> observers_;
 
