@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/ProcessSingleton.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
@@ -39,6 +40,11 @@ void Application::makeKey(const std::shared_ptr<Window>& window) {
   keyWindow_ = window;
   if (old) old->resignKeyWindow();
   if (window) window->becomeKeyWindow();
+}
+
+void Application::setFirstResponder(const std::shared_ptr<Responder>& responder) {
+  firstResponder_ = responder;
+  Keyboard::shared().firstResponderChanged(responder);
 }
 
 void Application::resignFirstResponderForcibly() {

@@ -23,7 +23,8 @@ class Application {
   std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
 
   std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
-  void setFirstResponder(const std::shared_ptr<Responder>& responder) { firstResponder_ = responder; }
+  // Also shows or hides the keyboard (Keyboard.h).
+  void setFirstResponder(const std::shared_ptr<Responder>& responder);
   // Ends editing without asking the responder's delegate.
   void resignFirstResponderForcibly();
 

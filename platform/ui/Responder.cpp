@@ -1,6 +1,7 @@
 #include "platform/ui/Responder.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 
 namespace platform {
 
@@ -22,8 +23,14 @@ bool Responder::becomeFirstResponder() {
   Application& app = Application::shared();
   auto current = app.firstResponder();
   if (current.get() == this) return true;
-  if (current && !current->resignFirstResponder()) return false;
+  Keyboard& keyboard = Keyboard::shared();
+  keyboard.beginFocusChange();
+  if (current && !current->resignFirstResponder()) {
+    keyboard.endFocusChange(app.firstResponder());
+    return false;
+  }
   app.setFirstResponder(shared_from_this());
+  keyboard.endFocusChange(app.firstResponder());
   return true;
 }
 
