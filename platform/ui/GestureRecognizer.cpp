@@ -35,16 +35,31 @@ void GestureRecognizer::fireIfRecognized() {
   state_ = GestureState::possible;
 }
 
-void TapGestureRecognizer::began(const Touch& touch) { start_ = touch.windowLocation(); }
+void TapGestureRecognizer::began(const Touch& touch) {
+  start_ = touch.windowLocation();
+  const bool continues = taps_ > 0 && touch.timestamp() - lastTapEnd_ <= kMaximumTapInterval &&
+                         std::hypot(start_.x - firstTap_.x, start_.y - firstTap_.y) <= kMaximumTapDistance;
+  if (!continues) {
+    taps_ = 0;
+    firstTap_ = start_;
+  }
+}
 
 void TapGestureRecognizer::moved(const Touch& touch) {
   Point p = touch.windowLocation();
-  if (std::hypot(p.x - start_.x, p.y - start_.y) > kAllowableMovement) setState(GestureState::failed);
+  if (std::hypot(p.x - start_.x, p.y - start_.y) > kAllowableMovement) {
+    taps_ = 0;
+    setState(GestureState::failed);
+  }
 }
 
 void TapGestureRecognizer::ended(const Touch& touch) {
   moved(touch);
-  if (state() == GestureState::possible) setState(GestureState::ended);
+  if (state() != GestureState::possible) return;
+  lastTapEnd_ = touch.timestamp();
+  if (++taps_ < tapsRequired_) return;
+  taps_ = 0;
+  setState(GestureState::ended);
 }
 
 void ScreenEdgePanGestureRecognizer::began(const Touch& touch) {

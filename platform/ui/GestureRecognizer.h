@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/ui/Touch.h"
 
 namespace platform {
@@ -63,9 +64,18 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   std::function<bool(GestureRecognizer&)> shouldBegin_;
 };
 
+// With more than one tap required, the taps count while each begins within kMaximumTapInterval
+// of the previous one's end and within kMaximumTapDistance of the first; the recognizer fires at
+// the end of the last one (the taps before it reach the view as usual).
 class TapGestureRecognizer : public GestureRecognizer {
  public:
   static constexpr double kAllowableMovement = 10;
+  static constexpr Seconds kMaximumTapInterval = 0.35;
+  static constexpr double kMaximumTapDistance = 45;
+
+  int numberOfTapsRequired() const { return tapsRequired_; }
+  // At least 1.
+  void setNumberOfTapsRequired(int taps) { tapsRequired_ = taps < 1 ? 1 : taps; }
 
  protected:
   void began(const Touch& touch) override;
@@ -74,6 +84,10 @@ class TapGestureRecognizer : public GestureRecognizer {
 
  private:
   Point start_;
+  Point firstTap_;
+  Seconds lastTapEnd_ = 0;
+  int taps_ = 0;
+  int tapsRequired_ = 1;
 };
 
 // A swipe from the left edge: the touch begins within 20 points of the view's left edge and ends
