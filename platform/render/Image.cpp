@@ -25,8 +25,7 @@ bool pngSizeAcceptable(const std::string& bytes) {
     return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
   };
-  std::uint64_t w = word(16), h = word(20);
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxDecodedPixels;
+  return Image::isAcceptableSize(word(16), word(20));
 }
 
 struct PngReader {
@@ -71,6 +70,14 @@ Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_
 
 Image::~Image() {
   if (surface_) cairo_surface_destroy(surface_);
+}
+
+bool Image::isAcceptableSize(std::uint64_t w, std::uint64_t h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxDecodedPixels;
+}
+
+std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale) {
+  return surface ? std::shared_ptr<Image>(new Image(surface, scale)) : nullptr;
 }
 
 std::shared_ptr<Image> Image::blank(int pixelWidth, int pixelHeight, double scale) {

@@ -2,6 +2,7 @@
 // An image: a pixel buffer (32-bit ARGB, premultiplied, as cairo keeps it) at a scale, so that its
 // size in points is its pixel size divided by the scale. An animated image is a list of frames
 // shown one after another over its duration. Images are not changed once made.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +31,11 @@ class Image {
   // more than 4096 x 4096 pixels (refused before anything is allocated).
   static std::shared_ptr<Image> fromPngFile(const std::filesystem::path& path, double scale = 1);
   static std::shared_ptr<Image> fromPngData(const std::string& bytes, double scale = 1);
+  // Takes over an ARGB32 image surface (decoders make them); nothing for a null surface.
+  static std::shared_ptr<Image> adopt(cairo_surface_t* surface, double scale = 1);
+  // Whether an image of these pixel sides may be decoded: at most 16384 on a side and
+  // 4096 x 4096 pixels in all.
+  static bool isAcceptableSize(std::uint64_t pixelWidth, std::uint64_t pixelHeight);
   // Frames shown in turn over `duration` seconds; nothing without frames.
   static std::shared_ptr<Image> animated(std::vector<std::shared_ptr<Image>> frames, Seconds duration);
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/render/GifDecoder.h"
+#include "platform/render/JpegDecoder.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ std::shared_ptr<Image> decode(const std::string& bytes) {
     auto gif = decodeGif(bytes);
     return gif ? gif->frames.front() : nullptr;
   }
+  if (isJpegData(bytes)) return decodeJpeg(bytes);
   return Image::fromPngData(bytes);
 }
 

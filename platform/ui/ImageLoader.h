@@ -1,7 +1,7 @@
 #pragma once
 // Loads images by URL into image views over the HTTP session (whose response cache serves
 // repeats). The placeholder shows at once; the image replaces it when it arrives and decodes (PNG,
-// or the first frame of a GIF). A newer load for the same view replaces an older one, and a view
+// JPEG, or the first frame of a GIF). A newer load for the same view replaces an older one, and a view
 // that goes away is not kept alive by its load. Decoded images are kept for the last 64 URLs.
 // Main thread only.
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/render/GifDecoder.h"
+#include "platform/render/JpegDecoder.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -34,6 +35,7 @@ std::shared_ptr<Image> imageWithContentsOfFile(const fs::path& path) {
     auto gif = decodeGif(bytes, scale);
     return gif ? gif->frames.front() : nullptr;
   }
+  if (isJpegData(bytes)) return decodeJpeg(bytes, scale);
   return Image::fromPngData(bytes, scale);
 }
 

@@ -2,7 +2,8 @@
 // Images by name, as the phone's lookup finds them. `name` is a path, absolute or relative to the
 // main bundle, with or without its extension (".png" is tried when it has none). A PNG's
 // variant for the screen's scale ("name@2x.png", then "@3x", "@1x" as found) is preferred, and an
-// "@2x" or "@3x" suffix sets the image's scale. GIF files give their first frame.
+// "@2x" or "@3x" suffix sets the image's scale. GIF files give their first frame; JPEG files load
+// too.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,8 +13,8 @@
 namespace platform {
 
 std::shared_ptr<Image> imageNamed(const std::string& name);
-// The image in one file (PNG or GIF), its scale from an "@2x" or "@3x" suffix; nothing when the
-// file is missing or unreadable.
+// The image in one file (PNG, JPEG or GIF), its scale from an "@2x" or "@3x" suffix; nothing
+// when the file is missing or unreadable.
 std::shared_ptr<Image> imageWithContentsOfFile(const std::filesystem::path& path);
 
 }  // namespace platform
