@@ -1,5 +1,6 @@
 #include "sdk/pay/IapTransactionOrders.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/foundation/UserDefaults.h"
@@ -21,20 +22,23 @@ platform::Value stored() {
   return all && all->is_object() ? *all : platform::Value::object();
 }
 
-void store(const platform::Value& all) {
-  platform::UserDefaults::standard().setObject(kKey, all.empty() ? std::nullopt : std::optional(all));
-}
+void store(const platform::Value& all) { platform::UserDefaults::standard().setObject(kKey, all); }
 
 }  // namespace
 
-void IapTransactionOrders::bind(const std::string& transactionId, const IapOrder& order) {
+void IapTransactionOrders::bind(const std::string& transactionId, const IapOrder& order,
+                                const std::vector<std::string>& unfinished) {
   platform::Value entry = platform::Value::object();
   if (order.orderId) entry["iapOrderId"] = *order.orderId;
   if (order.money) entry["iapMoney"] = *order.money;
   std::lock_guard lock(listMutex());
-  platform::Value all = stored();
-  all[transactionId] = std::move(entry);
-  store(all);
+  const platform::Value all = stored();
+  platform::Value kept = platform::Value::object();
+  for (const auto& item : all.items()) {
+    if (std::find(unfinished.begin(), unfinished.end(), item.key()) != unfinished.end()) kept[item.key()] = item.value();
+  }
+  kept[transactionId] = std::move(entry);
+  store(kept);
 }
 
 std::optional<IapOrder> IapTransactionOrders::find(const std::string& transactionId) {
@@ -44,12 +48,6 @@ std::optional<IapOrder> IapTransactionOrders::find(const std::string& transactio
   if (!entry) return std::nullopt;
   return IapOrder{platform::textValue(platform::member(*entry, "iapOrderId")),
                   platform::textValue(platform::member(*entry, "iapMoney"))};
-}
-
-void IapTransactionOrders::forget(const std::string& transactionId) {
-  std::lock_guard lock(listMutex());
-  platform::Value all = stored();
-  if (all.erase(transactionId) > 0) store(all);
 }
 
 }  // namespace keltar

@@ -147,7 +147,6 @@ void VQIAPManager::updatedTransactions(platform::PaymentQueue& queue,
       case TransactionState::failed:
         if (running) failedTransaction(queue, transaction);
         else queue.finishTransaction(transaction);
-        IapTransactionOrders::forget(transaction.transactionIdentifier);
         break;
       case TransactionState::restored: queue.finishTransaction(transaction); break;
       case TransactionState::purchasing:
@@ -189,7 +188,11 @@ bool VQIAPManager::isRunningTransaction(const PaymentTransaction& transaction) {
     }
     running = runningTransaction_ == transaction.transactionIdentifier;
   }
-  if (bound) IapTransactionOrders::bind(transaction.transactionIdentifier, *bound);
+  if (bound) {
+    std::vector<std::string> unfinished;
+    for (const PaymentTransaction& queued : queue_.transactions()) unfinished.push_back(queued.transactionIdentifier);
+    IapTransactionOrders::bind(transaction.transactionIdentifier, *bound, unfinished);
+  }
   return running;
 }
 
@@ -228,7 +231,6 @@ void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& 
   postReceipt(order, *receipt, report);
   reached(VerificationStep::verificationPosted);
   queue.finishTransaction(transaction);
-  IapTransactionOrders::forget(transaction.transactionIdentifier);
 }
 
 // The answer removes the pending order that was posted with this receipt, whatever order is
