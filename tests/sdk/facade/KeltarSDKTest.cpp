@@ -66,6 +66,20 @@ TEST_F(Facade, LoginOutStopsTheTimerReportsAndMarksThePlayerLoggedOut) {
   EXPECT_EQ(report(std::string("r1"), std::string("一区")), std::vector<std::int64_t>{0});  // session closed
 }
 
+TEST_F(Facade, ALogoutInTheUserCenterReachesTheGameAsMinus9Once) {
+  ShareVale::sharedInstance().setNoticeId(std::string("1"));
+  ShareVale::sharedInstance().setUserName(std::string(kAdult));
+  ShareVale::sharedInstance().setPassWord(std::string(kAdultPassword));
+  ShareVale::sharedInstance().setLoginStyle(1);
+  openLogin();
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  auto timer = HBXHelperBtn::shared()->timer();
+  ASSERT_TRUE(timer);
+  HBXHelperBtn::shared()->logoutBlock()();  // what the user center runs after its logout
+  EXPECT_EQ(host.failures, (std::vector<std::pair<std::int64_t, std::string>>{{-9, "注销"}}));
+  EXPECT_TRUE(timer->isCancelled());
+}
+
 TEST_F(Facade, LaunchInstallsTheResponseCacheAndRetriesAnUnverifiedPurchase) {
   ShareVale::sharedInstance().saveUserIapOrderId(std::string("KT-unverified-1"), platform::Bytes{'r', 'c', 'p', 't'},
                                                  std::string("6"));
