@@ -45,7 +45,7 @@ class ReceiptThief : public platform::TransactionObserver {
 class VQPayUntilTest : public PayFixture {};
 
 TEST_F(VQPayUntilTest, AnApprovedPurchaseIsCreditedAndEndsWithSuccess) {
-  startPurchase(Value(6), std::string(kProduct), results.completion());
+  startPurchase(Value("6.00"), std::string(kProduct), results.completion());
   EXPECT_TRUE(VQPayUntil::sharedInstance().isPaying());
   EXPECT_NE(platform::ProgressHUD::HUDForView(window), nullptr) << "the HUD covers the window";
   ASSERT_TRUE(waitFor([&] { return results.any(); }));
@@ -58,7 +58,7 @@ TEST_F(VQPayUntilTest, AnApprovedPurchaseIsCreditedAndEndsWithSuccess) {
   ASSERT_EQ(all.size(), 1u);
   const Value& order = all[0];
   EXPECT_EQ(order["state"], "credited");
-  EXPECT_EQ(order["money"], "6");
+  EXPECT_EQ(order["money"], "6.00");
   EXPECT_EQ(order["role_id"], "test001");
   EXPECT_EQ(order["server_id"], "888");
   EXPECT_EQ(order["product_name"], "6元宝");
@@ -73,7 +73,7 @@ TEST_F(VQPayUntilTest, TheOrderRequestCarriesItsKeysInOrder) {
   FaultServer server(Fault::noBody);
   SDKSettings::shared().setApiBaseURL(server.apiBaseURL());
   ShareVale::sharedInstance().setChanelid(std::string("7"));
-  startPurchase(Value("6.00"), std::string(kProduct), results.completion());
+  startPurchase(Value(6), std::string(kProduct), results.completion());
   ASSERT_TRUE(waitFor([&] { return results.any(); }));
 
   EXPECT_EQ(server.lastPath(), "/sdkapicoupon/Appstore/index");
@@ -82,7 +82,7 @@ TEST_F(VQPayUntilTest, TheOrderRequestCarriesItsKeysInOrder) {
   for (const auto& item : request.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"z", "b", "c", "d", "e", "f", "os", "x", "h", "j", "k", "l", "y", "n"}));
   EXPECT_EQ(request["z"], "iap");
-  EXPECT_EQ(request["b"], "6.00") << "the money goes as the game gave it";
+  EXPECT_EQ(request["b"], 6) << "the money goes as the game gave it, a number here";
   EXPECT_EQ(request["c"], kAdult);
   EXPECT_EQ(request["f"], kGameId);
   EXPECT_EQ(request["os"], "ios");
