@@ -1,0 +1,12 @@
+#include "host/AppDelegate.h"
+
+#include "sdk/facade/KeltarSDK.h"
+
+namespace demo {
+
+bool AppDelegate::application(platform::Application&, const platform::Value&) {
+  keltar::KeltarSDK::didFinishLaunching();
+  return true;
+}
+
+}  // namespace demo

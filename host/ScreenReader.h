@@ -1,0 +1,38 @@
+#pragma once
+// What a player sees on the screen: the views a script names (by identifier or by the text
+// they show), whether a finger can reach them, and the toasts and alerts that come and go.
+// Main thread.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+namespace demo {
+
+// The front-most shown view that `target` names: "#identifier", or a button's title, a label's
+// text or a field's placeholder. Null when none is shown.
+std::shared_ptr<platform::View> findTarget(const std::string& target);
+// Shown: in a visible window, neither it nor a superview hidden or transparent.
+bool isShown(const platform::View& view);
+// A touch at the view's middle would reach it: the front-most window that takes the touch is the
+// view's, and the view under the finger is it, inside it or, for a view that takes no touches
+// itself (a label), one of its superviews.
+bool isReachable(const platform::View& view);
+// The text a field, text view, label or button shows (empty for other views).
+std::string shownText(const platform::View& view);
+
+// Reports each toast and alert once, when it first shows.
+class ScreenWatcher {
+ public:
+  // "toast: TEXT" and "alert: TITLE: MESSAGE [BUTTONS]" lines for what has appeared since the
+  // last call.
+  std::vector<std::string> newEvents();
+
+ private:
+  bool firstSeen(const std::shared_ptr<void>& object);
+  std::vector<std::weak_ptr<void>> seen_;
+  std::size_t systemToasts_ = 0;
+};
+
+}  // namespace demo

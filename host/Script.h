@@ -1,0 +1,47 @@
+#pragma once
+// The demo's scripts: a player's steps, one a line.
+//
+//   # a comment                       blank lines and lines starting with # are ignored
+//   tap TARGET                        taps the target once a finger can reach it
+//   type TARGET TEXT                  replaces the field's text by typing TEXT key by key
+//   return TARGET                     the Return key of the field being edited
+//   wait TARGET                       until the target is on screen
+//   wait-text TARGET                  until the field or label shows some text
+//   expect TEXT                       until something the game heard or the screen showed (a
+//                                     callback, a toast, an alert) contains TEXT, after what the
+//                                     previous expect matched
+//   store approve|cancel|fail|defer   how the store's payment sheet answers the next purchase
+//   pause SECONDS                     lets time pass
+//
+// TARGET is "#identifier" (a view's accessibility identifier) or a text the player reads: a
+// button's title, a label's text or a field's placeholder; the front-most one shown is meant.
+// Words are separated by spaces; "double quotes" keep spaces in one word.
+// A step prefixed by "?" belongs to the login window: it is skipped when the game is logged in
+// already or becomes logged in while the step waits (a launch that logs in automatically).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+enum class StepKind { tap, type, pressReturn, wait, waitText, expect, store, pause };
+
+struct ScriptStep {
+  int line = 0;
+  bool loginWindowOnly = false;  // "?"
+  StepKind kind = StepKind::tap;
+  std::vector<std::string> words;  // the arguments
+  std::string source;              // the line as written, without the comment marker
+};
+
+// The steps of a script text; nothing, with "line N: reason" in `error`, at the first bad line.
+std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std::string* error);
+// The same for a file ("FILE: line N: reason", or why it cannot be read).
+std::optional<std::vector<ScriptStep>> loadScript(const std::filesystem::path& file, std::string* error);
+
+// Splits a line into words; "double quotes" keep spaces and \" a quote. Nothing for an
+// unterminated quote.
+std::optional<std::vector<std::string>> splitWords(const std::string& line);
+
+}  // namespace demo

@@ -1,0 +1,272 @@
+#include "host/ScriptRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/store/StoreSimulation.h"
+#include "platform/ui/EventGenerator.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+namespace demo {
+
+using platform::View;
+
+namespace {
+
+// Long enough for the toolkit's transitions (the login panel's 0.5-second spring) to end.
+constexpr double kSettleBeforeSnapshot = 0.6;
+constexpr double kSettleSlice = 0.05;
+
+const char* verbName(StepKind kind) {
+  switch (kind) {
+    case StepKind::tap: return "tap";
+    case StepKind::type: return "type";
+    case StepKind::pressReturn: return "return";
+    case StepKind::wait: return "wait";
+    case StepKind::waitText: return "wait-text";
+    case StepKind::expect: return "expect";
+    case StepKind::store: return "store";
+    case StepKind::pause: return "pause";
+  }
+  return "step";
+}
+
+// A file name part: letters, digits and other scripts' characters kept, the rest as "-".
+std::string slug(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool keep = u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (keep) out += c;
+    else if (!out.empty() && out.back() != '-') out += '-';
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  std::size_t cut = out.size() > 40 ? 40 : out.size();
+  while (cut > 0 && cut < out.size() && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+  return out.substr(0, cut);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+platform::PaymentOutcome storeAnswer(const std::string& word) {
+  if (word == "cancel") return platform::PaymentOutcome::cancel;
+  if (word == "fail") return platform::PaymentOutcome::fail;
+  if (word == "defer") return platform::PaymentOutcome::deferThenApprove;
+  return platform::PaymentOutcome::approve;
+}
+
+bool isTextInput(const View& view) {
+  return dynamic_cast<const platform::TextField*>(&view) || dynamic_cast<const platform::TextView*>(&view);
+}
+
+bool isSecure(const View& view) {
+  auto* field = dynamic_cast<const platform::TextField*>(&view);
+  return field && field->isSecureTextEntry();
+}
+
+// What the player types replaces what the field holds.
+bool typeInto(View& view, const std::string& text) {
+  if (auto* field = dynamic_cast<platform::TextField*>(&view)) field->setText("");
+  if (auto* textView = dynamic_cast<platform::TextView*>(&view)) textView->setText("");
+  return platform::type(view, text);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(RunningApplication app, Console& console, Options options)
+    : app_(std::move(app)), console_(console), options_(std::move(options)), start_(platform::clock().uptime()) {
+  app_.game->setListener([this](const std::string& line) { record("game: " + line); });
+}
+
+ScriptRunner::~ScriptRunner() { app_.game->setListener({}); }
+
+bool ScriptRunner::run(const std::vector<ScriptStep>& steps) {
+  look();
+  snapshot("launch");
+  int skipped = 0;
+  for (const auto& step : steps) {
+    std::string why;
+    const Outcome outcome = play(step, why);
+    if (outcome == Outcome::failed) {
+      say("FAILED at line " + std::to_string(step.line) + " (" + step.source + "): " + why);
+      snapshot("failed");
+      return false;
+    }
+    if (outcome == Outcome::skipped) {
+      ++skipped;
+      continue;
+    }
+    if (options_.snapshots && step.kind != StepKind::store) {
+      settle(kSettleBeforeSnapshot);
+      snapshot(slug(std::string(verbName(step.kind)) + (step.words.empty() ? "" : "-" + step.words[0])));
+    }
+  }
+  look();
+  say("the script ran to its end: " + std::to_string(steps.size()) + " steps, " + std::to_string(skipped) +
+      " skipped");
+  return true;
+}
+
+ScriptRunner::Outcome ScriptRunner::play(const ScriptStep& step, std::string& why) {
+  switch (step.kind) {
+    case StepKind::tap:
+      return actOn(step, isReachable, [](View& v) { return platform::tap(v) != nullptr; }, why);
+    case StepKind::type:
+      return actOn(
+          step, [](const View& v) { return isTextInput(v) && isReachable(v); },
+          [&step](View& v) { return typeInto(v, step.words[1]); }, why);
+    case StepKind::pressReturn:
+      return actOn(step, [](const View& v) { return isTextInput(v) && isShown(v); },
+                   [](View& v) { return platform::pressReturn(v); }, why);
+    case StepKind::wait:
+      return actOn(step, isShown, [](View&) { return true; }, why);
+    case StepKind::waitText:
+      return actOn(step, [](const View& v) { return isShown(v) && !shownText(v).empty(); },
+                   [](View&) { return true; }, why);
+    case StepKind::expect:
+      return expect(step, why);
+    case StepKind::store:
+      if (step.loginWindowOnly && gameLoggedIn()) break;
+      platform::StoreSimulation::shared().enqueueOutcome(storeAnswer(step.words[0]));
+      say("> " + step.source + "  (the next payment sheet answers " + step.words[0] + ")");
+      return Outcome::done;
+    case StepKind::pause:
+      if (step.loginWindowOnly && gameLoggedIn()) break;
+      say("> " + step.source);
+      settle(std::strtod(step.words[0].c_str(), nullptr));
+      return Outcome::done;
+  }
+  say("- " + step.source + "  (skipped: the game is logged in)");
+  return Outcome::skipped;
+}
+
+ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::function<bool(const View&)>& ready,
+                                          const std::function<bool(View&)>& act, std::string& why) {
+  std::shared_ptr<View> view;
+  const Wait wait = waitFor(step, [&] {
+    view = findTarget(step.words[0]);
+    return view && ready(*view);
+  });
+  if (wait == Wait::skipped) {
+    say("- " + step.source + "  (skipped: the game is logged in)");
+    return Outcome::skipped;
+  }
+  const std::string waited = std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
+  if (wait == Wait::timedOut) {
+    why = view ? "\"" + step.words[0] + "\" is shown but not ready (covered, or no text) after " + waited
+               : "\"" + step.words[0] + "\" is not on screen after " + waited;
+    return Outcome::failed;
+  }
+  std::string line = step.source;
+  if (step.kind == StepKind::type && isSecure(*view)) line = (step.loginWindowOnly ? "? type " : "type ") + step.words[0] + " ********";
+  say("> " + line);
+  if (!act(*view)) {
+    why = step.kind == StepKind::pressReturn ? "the field is not being edited"
+                                             : "the field refused the text (its keyboard or its rules)";
+    return Outcome::failed;
+  }
+  look();
+  return Outcome::done;
+}
+
+ScriptRunner::Outcome ScriptRunner::expect(const ScriptStep& step, std::string& why) {
+  const std::string& text = step.words[0];
+  std::size_t found = events_.size();
+  const Wait wait = waitFor(step, [&] {
+    for (std::size_t i = expected_; i < events_.size(); ++i) {
+      if (events_[i].find(text) != std::string::npos) {
+        found = i;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (wait == Wait::skipped) {
+    say("- " + step.source + "  (skipped: the game is logged in)");
+    return Outcome::skipped;
+  }
+  if (wait == Wait::timedOut) {
+    why = "nothing with \"" + text + "\" came within " + std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
+    return Outcome::failed;
+  }
+  expected_ = found + 1;
+  say("> " + step.source + "  (seen)");
+  return Outcome::done;
+}
+
+ScriptRunner::Wait ScriptRunner::waitFor(const ScriptStep& step, const std::function<bool()>& ready) {
+  Wait result = Wait::timedOut;
+  platform::RunLoop::main().runUntil(
+      [&] {
+        look();
+        if (step.loginWindowOnly && gameLoggedIn()) {
+          result = Wait::skipped;
+        } else if (ready()) {
+          result = Wait::ready;
+        }
+        return result != Wait::timedOut;
+      },
+      options_.stepTimeout);
+  return result;
+}
+
+bool ScriptRunner::gameLoggedIn() const { return app_.game->userName() && !app_.game->userName()->empty(); }
+
+void ScriptRunner::settle(double seconds) {
+  const double end = platform::clock().uptime() + seconds;
+  for (double now = platform::clock().uptime(); now < end; now = platform::clock().uptime()) {
+    platform::RunLoop::main().fastForwardBy(std::min(kSettleSlice, end - now));
+    look();
+  }
+}
+
+void ScriptRunner::look() {
+  for (const auto& event : watcher_.newEvents()) record(event);
+}
+
+void ScriptRunner::record(const std::string& event) {
+  events_.push_back(event);
+  say("    " + event);
+}
+
+void ScriptRunner::say(const std::string& text) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%7.2f]", platform::clock().uptime() - start_);
+  console_.line(std::string(stamp) + " " + text);
+}
+
+// A screen that did not change since the last picture is not written again.
+void ScriptRunner::snapshot(const std::string& name) {
+  if (!options_.snapshots) return;
+  std::error_code ec;
+  std::filesystem::create_directories(*options_.snapshots, ec);
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", snapshotNumber_);
+  const std::filesystem::path file = *options_.snapshots / (std::string(number) + "-" + name + ".png");
+  if (!platform::writeScreenSnapshot(file)) {
+    say("    (cannot write the snapshot " + file.string() + ")");
+    return;
+  }
+  std::string bytes = readFile(file);
+  if (bytes == lastSnapshot_) {
+    std::filesystem::remove(file, ec);
+    return;
+  }
+  lastSnapshot_ = std::move(bytes);
+  ++snapshotNumber_;
+}
+
+}  // namespace demo

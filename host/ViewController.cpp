@@ -1,0 +1,161 @@
+#include "host/ViewController.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/render/Font.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/facade/KeltarSDK.h"
+#include "sdk/ui/MWMessage.h"
+
+namespace demo {
+
+using keltar::KeltarSDK;
+
+namespace {
+
+// The text form of a result dictionary for the log: {"code":"1","msg":"..."}.
+std::string describe(const platform::Value& v) { return v.dump(-1, ' ', false, platform::Value::error_handler_t::replace); }
+
+std::string textEntry(const platform::Value& v, const char* key) {
+  if (!v.is_object()) return {};
+  auto it = v.find(key);
+  return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void ViewController::registerLayoutClass() {
+  platform::LayoutRegistry::shared()
+      .registerController<ViewController>(kLayoutClass)
+      .outlet("loginBtn", &ViewController::loginBtn_)
+      .outlet("payBtn", &ViewController::payBtn_)
+      .outlet("roleBtn", &ViewController::roleBtn_)
+      .outlet("closeBtn", &ViewController::closeBtn_)
+      .outlet("imageView", &ViewController::imageView_)
+      .action("loginClick", &ViewController::loginClick)
+      .action("payClick", &ViewController::payClick)
+      .action("roleInfoClick", &ViewController::roleInfoClick)
+      .action("loginOutClick", &ViewController::loginOutClick);
+}
+
+void ViewController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  view()->setBackgroundColor(platform::Color::clear());
+}
+
+void ViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+}
+
+void ViewController::loginClick() {
+  if (userName_ && !userName_->empty()) return;
+  std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(sharedController());
+  KeltarSDK::loadLoginViewResultSuccess(
+      [weak](const std::string& loginTime, const std::string& name, const std::string& sign, const std::string& rz) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->tell("login success: user " + name + ", real-name status " + rz + ", login time " + loginTime +
+                 (sign.empty() ? ", no sign" : ", with a sign"));
+        me->loggedIn(name);
+      },
+      [weak](std::int64_t code, const std::string& message) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->tell("login failure: code " + std::to_string(code) + ", " + message);
+        if (code == -9) me->loggedOut();
+      });
+}
+
+void ViewController::payClick() {
+  if (!userName_ || userName_->empty()) {
+    showWarningMsg("请先登录");
+    return;
+  }
+  goToPayWithMoney("6");
+}
+
+// The store may answer on its own thread: the game handles the result on the main loop, where
+// the toolkit lives.
+void ViewController::goToPayWithMoney(const std::string& money) {
+  std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(sharedController());
+  KeltarSDK::loadToPayVCWithroleid(std::string("test001"), platform::Value(money), std::string("com.qmrt.hvbnd.3"),
+                                   std::string("888"), money + "元宝", std::string(), getOrderNumber(),
+                                   [weak](const platform::Value& result) {
+                                     platform::postToMain([weak, result] {
+                                       platform::log("支付回调 = " + describe(result));
+                                       keltar::MWMessage::showMessage(textEntry(result, "msg"));
+                                       if (auto me = weak.lock()) {
+                                         me->tell("payment result: code " + textEntry(result, "code") + ", " +
+                                                  textEntry(result, "msg"));
+                                       }
+                                     });
+                                   });
+}
+
+void ViewController::roleInfoClick() {
+  if (!userName_ || userName_->empty()) {
+    showWarningMsg("请先登录");
+    return;
+  }
+  std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(sharedController());
+  KeltarSDK::SetUserInfoDataWithRoleId(std::string("test001"), std::string("测试员"), std::string("1"),
+                                       std::string("888"), std::string("NO.1"), std::string(),
+                                       [weak](std::int64_t result) {
+                                         if (result == 1) keltar::MWMessage::showMessage(std::string("上传成功"));
+                                         if (auto me = weak.lock()) me->tell("role report: " + std::to_string(result));
+                                       });
+}
+
+void ViewController::loginOutClick() {
+  if (!userName_ || userName_->empty()) {
+    showWarningMsg("请先登录");
+    return;
+  }
+  loggedOut();
+  KeltarSDK::LoginOut();
+}
+
+void ViewController::showWarningMsg(const std::string& message) {
+  auto alert = std::make_shared<platform::AlertController>(std::string("提示"), message);
+  alert->addAction({"OK", platform::AlertActionStyle::standard, {}});
+  present(alert, true);
+}
+
+std::string ViewController::getOrderNumber() {
+  const double millis = platform::clock().now() * 1000;
+  const std::uint32_t random = std::random_device{}();
+  const std::uint32_t tail = static_cast<std::uint32_t>(random + 1000u) % 10000u;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.f%ld", millis, static_cast<long>(tail));
+  return text;
+}
+
+void ViewController::loggedIn(const std::string& name) {
+  userName_ = name;
+  if (auto button = loginBtn()) {
+    button->setTitle(name);
+    button->titleLabel()->setFont(platform::Font::system(18));
+  }
+}
+
+void ViewController::loggedOut() {
+  userName_.reset();
+  if (auto button = loginBtn()) {
+    button->setTitle(std::string("登录"));
+    button->titleLabel()->setFont(platform::Font::boldSystem(20));
+  }
+}
+
+void ViewController::tell(const std::string& line) const {
+  if (listener_) listener_(line);
+}
+
+}  // namespace demo

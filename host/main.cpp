@@ -1,0 +1,107 @@
+// keltar-demo: the demo game with the SDK, played by a script of a player's steps.
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/ApplicationMain.h"
+#include "host/Console.h"
+#include "host/DemoRuntime.h"
+#include "host/Script.h"
+#include "host/ScriptRunner.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: keltar-demo [--script FILE] [--snapshots DIR] [--data DIR] [--server URL] [--bundle DIR]\n"
+    "                   [--fast] [--verbose]\n"
+    "  --script FILE    the player's steps (default: the first session, host/scripts/first-session.txt)\n"
+    "  --snapshots DIR  a PNG of each screen there\n"
+    "  --data DIR       the device's and the emulator's data, kept between runs\n"
+    "                   (default: $XDG_DATA_HOME/keltar-demo or ~/.local/share/keltar-demo)\n"
+    "  --server URL     an operator server to talk to (default: the emulator, in process)\n"
+    "  --bundle DIR     the app bundle (default: the one the build assembled)\n"
+    "  --fast           virtual time: waits jump ahead instead of passing\n"
+    "  --verbose        the SDK's log lines and the emulator's requests too\n"
+    "exit code: 0 the script ran to its end, 1 a step failed, 2 bad arguments or script, 3 no start\n";
+
+struct Arguments {
+  demo::DemoOptions demo;
+  std::filesystem::path script = KELTAR_DEMO_SCRIPT;
+  std::optional<std::filesystem::path> snapshots;
+};
+
+// Nothing, with the reason in `error`, for an unknown option or one without its value.
+std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
+  Arguments a;
+  a.demo.bundle = KELTAR_DEMO_BUNDLE;
+  a.demo.data = demo::DemoRuntime::defaultDataDirectory();
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--fast") {
+      a.demo.fast = true;
+      continue;
+    }
+    if (option == "--verbose") {
+      a.demo.verbose = true;
+      continue;
+    }
+    const bool takesValue = option == "--script" || option == "--snapshots" || option == "--data" ||
+                            option == "--server" || option == "--bundle";
+    if (!takesValue) {
+      error = "unknown option " + option;
+      return std::nullopt;
+    }
+    if (i + 1 >= argc || std::strlen(argv[i + 1]) == 0) {
+      error = option + " needs a value";
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    if (option == "--script") a.script = value;
+    if (option == "--snapshots") a.snapshots = value;
+    if (option == "--data") a.demo.data = value;
+    if (option == "--server") a.demo.server = value;
+    if (option == "--bundle") a.demo.bundle = value;
+  }
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  std::string error;
+  auto arguments = parse(argc, argv, error);
+  if (!arguments) {
+    std::cerr << "keltar-demo: " << error << "\n" << kUsage;
+    return 2;
+  }
+  auto steps = demo::loadScript(arguments->script, &error);
+  if (!steps) {
+    std::cerr << "keltar-demo: " << error << "\n";
+    return 2;
+  }
+  demo::Console console(std::cout);
+  demo::DemoRuntime runtime(console);
+  if (!runtime.start(arguments->demo, &error)) {
+    std::cerr << "keltar-demo: " << error << "\n";
+    return 3;
+  }
+  console.line(std::string("keltar-demo: ") + (runtime.embedded() ? "operator emulator in process at " : "server ") +
+               runtime.serverURL() + (runtime.embedded() ? " (admin page: " + runtime.serverURL() + "admin)" : ""));
+  console.line("keltar-demo: data in " + arguments->demo.data.string() + ", script " + arguments->script.string() +
+               ", " + (arguments->demo.fast ? "virtual time" : "real time"));
+  auto app = demo::applicationMain(&error);
+  if (!app) {
+    std::cerr << "keltar-demo: " << error << "\n";
+    return 3;
+  }
+  demo::ScriptRunner runner(*app, console, {arguments->snapshots});
+  return runner.run(*steps) ? 0 : 1;
+}

@@ -1,0 +1,133 @@
+// keltar-demo run as scripts/demo runs it, on virtual time and a fresh data directory.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DemoRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+class DemoScript : public ::testing::Test {
+ protected:
+  DemoScript() {
+    std::string pattern = (fs::temp_directory_path() / "keltar-demo-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) root = pattern;
+    EXPECT_FALSE(root.empty());
+  }
+  ~DemoScript() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  DemoRun demo(const std::string& arguments) {
+    const std::string command = std::string("'") + KELTAR_DEMO_EXECUTABLE + "' --fast --data '" +
+                                (root / "data").string() + "' " + arguments + " 2>&1";
+    DemoRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  // A script file of its own for each call.
+  fs::path script(const std::string& text) {
+    const fs::path file = root / ("steps" + std::to_string(++scripts) + ".txt");
+    std::ofstream(file) << text;
+    return file;
+  }
+
+  // Whether the lines appear in the output in this order.
+  static ::testing::AssertionResult inOrder(const std::string& output, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const auto& line : lines) {
+      at = output.find(line, at);
+      if (at == std::string::npos) return ::testing::AssertionFailure() << "missing, in order: " << line;
+      at += line.size();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  fs::path root;
+  int scripts = 0;
+};
+
+TEST_F(DemoScript, TheFirstSessionRunsToTheEndAndTheNextLaunchLogsInByItself) {
+  const fs::path pictures = root / "snapshots";
+  DemoRun first = demo("--snapshots '" + pictures.string() + "'");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_TRUE(inOrder(first.output, {
+                                        "> tap 登录",
+                                        "> ? tap #randomLoginSubmit",
+                                        "game: login success: user kt",
+                                        "real-name status 1",
+                                        "toast: 登录成功",
+                                        "game: role report: 1",
+                                        "toast: 上传成功",
+                                        "game: payment result: code 1",
+                                        "toast: 退出成功",
+                                        "game: login success: user kt",
+                                        "the script ran to its end",
+                                    }))
+      << first.output;
+  EXPECT_EQ(first.output.find("type #randomLoginPassword demo2026"), std::string::npos) << "a password was shown";
+  EXPECT_EQ(first.output.find("login failure"), std::string::npos) << first.output;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(pictures)) names.push_back(entry.path().filename().string());
+  EXPECT_GE(names.size(), 10u);
+  EXPECT_TRUE(fs::exists(pictures / "00-launch.png"));
+
+  DemoRun second = demo("");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(inOrder(second.output, {
+                                         "> tap 登录",
+                                         "game: login success: user kt",
+                                         "- ? tap #noticeClose  (skipped: the game is logged in)",
+                                         "game: payment result: code 1",
+                                         "the script ran to its end",
+                                     }))
+      << second.output;
+  EXPECT_EQ(second.output.find("> ? tap 一键注册"), std::string::npos) << second.output;
+}
+
+TEST_F(DemoScript, AStepThatCannotHappenFailsTheRunWithItsLine) {
+  DemoRun run = demo("--script '" + script("tap 登录\n\n# the game has no such button\ntap 商城\n").string() + "'");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("FAILED at line 4 (tap 商城): \"商城\" is not on screen"), std::string::npos) << run.output;
+}
+
+TEST_F(DemoScript, BadArgumentsAndBadScriptsAreRefusedBeforeTheGameStarts) {
+  struct Case {
+    std::string arguments, message;
+  };
+  const std::vector<Case> cases = {
+      {"--script '" + script("tap 登录\nstore maybe\n").string() + "'", "steps1.txt: line 2: the store answers"},
+      {"--script '" + script("taps 登录\n").string() + "'", "line 1: unknown step \"taps\""},
+      {"--script '" + script("type #randomLoginPassword\n").string() + "'", "\"type\" takes 2 word(s), 1 given"},
+      {"--script '" + script("expect \"unclosed\n").string() + "'", "a quote is not closed"},
+      {"--script '" + (root / "missing.txt").string() + "'", "missing.txt: cannot be read"},
+      {"--frobnicate", "unknown option --frobnicate"},
+      {"--snapshots", "--snapshots needs a value"},
+  };
+  for (const auto& c : cases) {
+    DemoRun run = demo(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  EXPECT_FALSE(fs::exists(root / "data")) << "nothing starts for a refused run";
+}
+
+}  // namespace
