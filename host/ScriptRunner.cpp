@@ -161,7 +161,9 @@ ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::fun
     return view && ready(*view);
   });
   if (wait == Wait::skipped) {
-    say("- " + step.source + "  (skipped: the game is logged in)");
+    // The field is not known: what would have been typed may be a password.
+    const std::string line = step.kind == StepKind::type ? "? type " + step.words[0] + " ..." : step.source;
+    say("- " + line + "  (skipped: the game is logged in)");
     return Outcome::skipped;
   }
   const std::string waited = std::to_string(static_cast<int>(options_.stepTimeout)) + " s";

@@ -83,7 +83,7 @@ TEST_F(DemoScript, TheFirstSessionRunsToTheEndAndTheNextLaunchLogsInByItself) {
                                         "the script ran to its end",
                                     }))
       << first.output;
-  EXPECT_EQ(first.output.find("type #randomLoginPassword demo2026"), std::string::npos) << "a password was shown";
+  EXPECT_EQ(first.output.find("demo2026"), std::string::npos) << "a password was shown";
   EXPECT_EQ(first.output.find("login failure"), std::string::npos) << first.output;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(pictures)) names.push_back(entry.path().filename().string());
@@ -101,6 +101,7 @@ TEST_F(DemoScript, TheFirstSessionRunsToTheEndAndTheNextLaunchLogsInByItself) {
                                      }))
       << second.output;
   EXPECT_EQ(second.output.find("> ? tap 一键注册"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("demo2026"), std::string::npos) << "a password was shown";
 }
 
 TEST_F(DemoScript, AStepThatCannotHappenFailsTheRunWithItsLine) {
