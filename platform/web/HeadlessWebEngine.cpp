@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Value.h"
 #include "platform/web/WebView.h"
 
 namespace platform {
@@ -287,6 +288,22 @@ void HeadlessWebEngine::viewDidLayout() {
   if (text_) showPage();
 }
 
+// The links' texts in the system's link colour.
+std::vector<TextRun> HeadlessWebEngine::linkRuns() const {
+  std::vector<TextRun> runs;
+  if (!current_) return runs;
+  std::string_view text = history_[*current_].document.text;
+  for (const WebLink& link : history_[*current_].document.links) {
+    if (link.textEnd <= link.textStart || link.textEnd > text.size()) continue;
+    TextRun run;
+    run.location = utf16Length(text.substr(0, link.textStart));
+    run.length = utf16Length(text.substr(link.textStart, link.textEnd - link.textStart));
+    run.color = Color::systemBlue();
+    runs.push_back(run);
+  }
+  return runs;
+}
+
 void HeadlessWebEngine::showPage() {
   std::shared_ptr<ScrollView> scroll = view_.scrollView();
   if (!text_) {
@@ -296,7 +313,7 @@ void HeadlessWebEngine::showPage() {
     text_->setTextColor(Color::white(0.2));
     scroll->addSubview(text_);
   }
-  text_->setText(pageText());
+  text_->setAttributedText(pageText(), linkRuns());
   double width = std::max(0.0, scroll->bounds().size.width - 2 * kTextMargin);
   double height = text_->sizeThatFits({width, std::numeric_limits<double>::infinity()}).height;
   text_->setFrame({kTextMargin, kTextMargin, width, height});

@@ -68,6 +68,7 @@ class HeadlessWebEngine : public WebEngine {
   // Runs `task` on a later turn of the main loop while the view still exists.
   void later(std::function<void()> task);
   void showPage();
+  std::vector<TextRun> linkRuns() const;
   std::optional<URL> baseURL() const;
   std::optional<std::string> resolved(const WebLink& link) const;
 

@@ -125,6 +125,9 @@ class TextBuilder {
       text_ += c;
     }
   }
+  // Where the next visible character will go.
+  std::size_t mark() const { return text_.size() + (pendingSpace_ ? 1 : 0); }
+  std::size_t size() const { return text_.size(); }
   void breakLine() {
     pendingSpace_ = false;
     if (!text_.empty() && text_.back() != '\n') text_ += '\n';
@@ -284,12 +287,13 @@ class Reader {
     auto href = t.attributes.find("href");
     if (href == t.attributes.end()) return;
     auto target = t.attributes.find("target");
-    link_ = WebLink{{}, href->second, target == t.attributes.end() ? std::string() : target->second};
+    link_ = WebLink{{}, href->second, target == t.attributes.end() ? std::string() : target->second, text_.mark(), 0};
   }
 
   void closeLink() {
     if (!link_) return;
     link_->text = collapsed(link_->text);
+    link_->textEnd = std::max(link_->textStart, text_.size());
     doc_.links.push_back(std::move(*link_));
     link_.reset();
   }

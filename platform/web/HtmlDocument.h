@@ -13,6 +13,9 @@ struct WebLink {
   std::string text;  // the link's visible text, white space collapsed
   std::string href;  // the attribute as written, character references decoded
   std::string target;
+  // Where the link's text sits in the document's text, in bytes.
+  std::size_t textStart = 0;
+  std::size_t textEnd = 0;
 };
 
 struct HtmlDocument {

@@ -20,6 +20,9 @@ TEST(HtmlDocument, ReadsTitleLinksAndVisibleText) {
   EXPECT_EQ(doc.links[1].text, "复制礼包码 KELTAR2026");
   EXPECT_EQ(doc.links[1].target, "_blank");
   EXPECT_EQ(doc.links[2].href, "/plain");
+  for (const WebLink& link : doc.links) {
+    EXPECT_EQ(doc.text.substr(link.textStart, link.textEnd - link.textStart), link.text);
+  }
   EXPECT_EQ(doc.text, "链接测试\n说明 <文字>中文\nQQ 客服（mqqapi）\n复制礼包码 KELTAR2026\nunquotedno href");
 }
 
