@@ -41,6 +41,14 @@ struct HostLogin {
 class LoginFixture : public EmulatorFixture {
  protected:
   LoginFixture() { openGame(); }
+  // A login window still open keeps itself alive (it holds its window, which holds it); the
+  // test closes it as the player's session ends, so nothing outlives the launch.
+  ~LoginFixture() override { closeLoginWindow(); }
+
+  static void closeLoginWindow() {
+    if (auto vc = loginVC()) vc->goBackToPreviousWindow();
+    settle(VQLoginVC::kWindowFadeOut);
+  }
 
   // The game's own full-screen window, key, as a game has at launch.
   void openGame() {
@@ -51,6 +59,7 @@ class LoginFixture : public EmulatorFixture {
 
   // The next launch of the app on the same device: the same data, a fresh process.
   void relaunchApp() {
+    closeLoginWindow();
     game.reset();
     env.relaunch();
     SDKSettings::shared().setApiBaseURL(server.apiBaseURL());
