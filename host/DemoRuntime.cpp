@@ -24,7 +24,12 @@ bool isHttpURL(const std::string& url) { return url.rfind("http://", 0) == 0 || 
 
 }  // namespace
 
-DemoRuntime::~DemoRuntime() { server_.stop(); }
+// Lines logged on other threads after this point go nowhere instead of to a console that may
+// be gone.
+DemoRuntime::~DemoRuntime() {
+  server_.stop();
+  platform::setLogSink(nullptr);
+}
 
 fs::path DemoRuntime::defaultDataDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "keltar-demo";
