@@ -1,0 +1,181 @@
+#include "sdk/assistant/VQRefreshViewController.h"
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/StringUtilities.h"
+#include "sdk/net/HBXRvkNetTool.h"
+#include "sdk/web/VQSuWebVC.h"
+
+namespace keltar {
+
+namespace {
+
+constexpr const char* kPlainCell = "UITableViewCell";
+
+}  // namespace
+
+std::shared_ptr<VQRefreshViewController> VQRefreshViewController::self() {
+  return std::static_pointer_cast<VQRefreshViewController>(sharedController());
+}
+
+std::shared_ptr<platform::TableView> VQRefreshViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = std::make_shared<platform::TableView>();
+    tableView_->setDataSource(self());
+    tableView_->setTableDelegate(self());
+    tableView_->setTableFooterView(defaultFooterView());
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->registerCell(kPlainCell, [] { return std::make_shared<platform::TableViewCell>(); });
+  }
+  return tableView_;
+}
+
+std::shared_ptr<platform::View> VQRefreshViewController::defaultFooterView() {
+  if (!defaultFooterView_) defaultFooterView_ = std::make_shared<platform::View>();
+  return defaultFooterView_;
+}
+
+void VQRefreshViewController::setShowRefreshHeader(bool show) {
+  if (show == showRefreshHeader_) return;
+  showRefreshHeader_ = show;
+  if (!show) {
+    if (header_) header_->uninstall();
+    header_.reset();
+    return;
+  }
+  std::weak_ptr<VQRefreshViewController> weak = self();
+  header_ = platform::RefreshHeader::install(tableView(), [weak] {
+    if (auto me = weak.lock()) me->tableViewDidTriggerHeaderRefresh();
+  });
+  header_->setStatusTextHidden(true);
+  header_->setAccessibilityIdentifier("refresh_header");
+}
+
+void VQRefreshViewController::setShowRefreshFooter(bool show) {
+  if (show == showRefreshFooter_) return;
+  showRefreshFooter_ = show;
+  if (!show) {
+    if (footer_) footer_->uninstall();
+    footer_.reset();
+    return;
+  }
+  std::weak_ptr<VQRefreshViewController> weak = self();
+  footer_ = platform::RefreshFooter::install(tableView(), [weak] {
+    if (auto me = weak.lock()) me->tableViewDidTriggerFooterRefresh();
+  });
+  footer_->setNoMoreDataTitle(kNoMoreDataTitle);
+  footer_->setAccessibilityIdentifier("refresh_footer");
+}
+
+void VQRefreshViewController::autoTriggerHeaderRefresh() {
+  if (showRefreshHeader_) tableViewDidTriggerHeaderRefresh();
+}
+
+void VQRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
+  std::weak_ptr<VQRefreshViewController> weak = self();
+  platform::RunLoop::main().post([weak, isHeader, reload] {
+    if (auto me = weak.lock()) me->finishLoad(isHeader, reload);
+  });
+}
+
+void VQRefreshViewController::finishLoad(bool isHeader, bool reload) {
+  if (reload) tableView()->reloadData();
+  const bool more = totalPage_ > page_;
+  if (isHeader) {
+    if (header_) header_->endRefreshing();
+    if (!showRefreshFooter_ || !footer_) return;
+    if (more) {
+      footer_->resetNoMoreData();
+    } else {
+      footer_->endRefreshingWithNoMoreData();
+    }
+    return;
+  }
+  if (!footer_) return;
+  if (more) {
+    footer_->endRefreshing();
+  } else {
+    footer_->endRefreshingWithNoMoreData();
+  }
+}
+
+void VQRefreshViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  navTitleL_ = std::make_shared<platform::Label>();
+  platform::Font font = platform::Font::system(18);
+  font.weight = platform::FontWeight::medium;
+  navTitleL_->setFont(font);
+  navTitleL_->setTextColor(platform::Color::black());
+  navTitleL_->sizeToFit();
+  navigationItem()->setTitleView(navTitleL_);
+  page_ = 0;
+  showRefreshHeader_ = false;
+  showRefreshFooter_ = false;
+  view()->setBackgroundColor(platform::Color::white(1));
+  view()->addSubview(tableView());
+}
+
+void VQRefreshViewController::setNavTitle(const std::string& title) {
+  if (!navTitleL_) return;
+  navTitleL_->setText(title);
+  navTitleL_->sizeToFit();
+}
+
+int VQRefreshViewController::numberOfRows(platform::TableView&, int) { return 0; }
+
+std::shared_ptr<platform::TableViewCell> VQRefreshViewController::cellForRow(platform::TableView& table,
+                                                                            platform::IndexPath) {
+  return table.dequeueReusableCell(kPlainCell);
+}
+
+std::int32_t VQRefreshViewController::pageToLoad(bool isHeader) {
+  if (isHeader) return 1;
+  // Widened first: the page after the largest one wraps instead of overflowing.
+  page_ = static_cast<std::int32_t>(static_cast<std::int64_t>(page_) + 1);
+  return page_;
+}
+
+void VQRefreshViewController::loadPage(bool isHeader, const std::string& path, platform::Value parameters,
+                                       std::function<void(const platform::Value& reply)> onReply) {
+  parameters["pagecode"] = pageToLoad(isHeader);
+  std::weak_ptr<VQRefreshViewController> weak = self();
+  HBXRvkNetTool::sharedTool().PostWithURLString(
+      path, parameters,
+      [weak, onReply = std::move(onReply)](platform::Value reply) {
+        if (auto me = weak.lock()) onReply(reply);
+      },
+      [weak, isHeader](platform::HttpError) {
+        if (auto me = weak.lock()) me->tableViewDidFinishTriggerHeader(isHeader, false);
+      });
+}
+
+void VQRefreshViewController::didLoadPage(bool isHeader, const platform::Value* nowPage,
+                                          const platform::Value* pageCount) {
+  page_ = static_cast<std::int32_t>(platform::intValue(nowPage));
+  if (isHeader) {
+    totalPage_ = static_cast<std::int32_t>(platform::intValue(pageCount));
+    setShowRefreshFooter(true);
+  }
+  tableViewDidFinishTriggerHeader(isHeader, true);
+}
+
+void VQRefreshViewController::goToWebWithName(const std::string& name, const std::string& url) {
+  auto nav = navigationController();
+  if (!nav) return;
+  VQSuWebVC::registerLayoutClass();
+  std::string error;
+  auto page = std::dynamic_pointer_cast<VQSuWebVC>(
+      platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
+  if (!page) {
+    platform::log(className() + ": cannot open the web page: " + error);
+    return;
+  }
+  page->setName(name);
+  page->setUrl(url);
+  page->setIsShowSuperVc(true);
+  nav->pushViewController(page, true);
+}
+
+}  // namespace keltar

@@ -1,0 +1,105 @@
+#include "sdk/assistant/VQUserMsgVC.h"
+
+#include "sdk/assistant/VQModelMapper.h"
+#include "sdk/assistant/VQUserMsgCell.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/net/HBXRvkNetTool.h"
+#include "sdk/ui/HBXMessage.h"
+#include "sdk/ui/ViewFromXib.h"
+
+namespace keltar {
+
+namespace {
+
+constexpr const char* kCell = "VQUserMsgCell";
+
+}  // namespace
+
+void VQUserMsgVC::viewDidLoad() {
+  VQRefreshViewController::viewDidLoad();
+  _initUI();
+}
+
+void VQUserMsgVC::_initUI() {
+  setNavTitle("消息中心");
+  VQUserMsgCell::registerLayoutClass();
+  tableView()->registerCell(kCell,
+                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQUserMsgCell>(kCell)); });
+  tableView()->setRowHeight(kRowHeight);
+  tableViewDidTriggerHeaderRefresh();
+}
+
+void VQUserMsgVC::viewWillLayoutSubviews() {
+  const platform::Rect bounds = view()->bounds();
+  const platform::EdgeInsets safe = view()->safeAreaInsets();
+  tableView()->setFrame({0, safe.top, bounds.size.width, bounds.size.height - safe.bottom});
+}
+
+platform::Value VQUserMsgVC::listParameters() const {
+  auto& session = ShareVale::sharedInstance();
+  return {{"username", session.userName().value_or("")}, {"channel", session.chanelid().value_or("")}};
+}
+
+// The first page counts only with status "a" = 1; another status shows the server's message.
+void VQUserMsgVC::tableViewDidTriggerHeaderRefresh() {
+  loadPage(true, "Mynews/listnews", listParameters(), [this](const platform::Value& reply) {
+    if (platform::intValue(platform::member(reply, "a")) != 1) {
+      HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), view());
+      return;
+    }
+    dataSource_ = modelArray<VQUserMsgModel>(platform::member(reply, "c"));
+    didLoadPage(true, platform::member(reply, "nowpage"), platform::member(reply, "allnum"));
+  });
+}
+
+void VQUserMsgVC::tableViewDidTriggerFooterRefresh() {
+  loadPage(false, "Mynews/listnews", listParameters(), [this](const platform::Value& reply) {
+    auto messages = modelArray<VQUserMsgModel>(platform::member(reply, "c"));
+    dataSource_.insert(dataSource_.end(), messages.begin(), messages.end());
+    didLoadPage(false, platform::member(reply, "nowpage"), nullptr);
+  });
+}
+
+int VQUserMsgVC::numberOfRows(platform::TableView&, int) { return int(dataSource_.size()); }
+
+std::shared_ptr<platform::TableViewCell> VQUserMsgVC::cellForRow(platform::TableView& table, platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<VQUserMsgCell>(table.dequeueReusableCell(kCell));
+  if (!cell || path.row < 0 || std::size_t(path.row) >= dataSource_.size()) {
+    return VQRefreshViewController::cellForRow(table, path);
+  }
+  cell->setModel(dataSource_[std::size_t(path.row)]);
+  return cell;
+}
+
+void VQUserMsgVC::didSelectRow(platform::TableView&, platform::IndexPath path) {
+  if (path.row < 0 || std::size_t(path.row) >= dataSource_.size()) return;
+  const auto model = dataSource_[std::size_t(path.row)];
+  goToWebWithName(model->title, model->url);
+  if (!model->isRead()) readNewsWithModel(model, path);
+}
+
+void VQUserMsgVC::readNewsWithModel(const std::shared_ptr<VQUserMsgModel>& model, platform::IndexPath indexPath) {
+  if (!model) return;
+  platform::Value parameters = platform::Value::object();
+  parameters["id"] = model->msgId;
+  parameters["username"] = ShareVale::sharedInstance().userName().value_or("");
+  std::weak_ptr<VQUserMsgVC> weak = std::static_pointer_cast<VQUserMsgVC>(sharedController());
+  HBXRvkNetTool::sharedTool().PostWithURLString(
+      "Mynews/news", parameters,
+      [weak, model, indexPath](platform::Value reply) {
+        auto me = weak.lock();
+        if (me && platform::intValue(platform::member(reply, "a")) == 1) me->didReadMessage(model, indexPath);
+      },
+      [](platform::HttpError) {});
+}
+
+void VQUserMsgVC::didReadMessage(const std::shared_ptr<VQUserMsgModel>& model, platform::IndexPath indexPath) {
+  model->status = "1";
+  if (auto cell = std::dynamic_pointer_cast<VQUserMsgCell>(tableView()->cellForRow(indexPath));
+      cell && cell->model() == model) {
+    cell->setModel(model);
+  }
+  if (refreshBlock_) refreshBlock_();
+}
+
+}  // namespace keltar
