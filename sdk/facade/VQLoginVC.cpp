@@ -81,7 +81,11 @@ void VQLoginVC::openWindow(SuccessBlock success, FailedBlock failed) {
   auto window = std::make_shared<platform::Window>();
   // The frame comes before the root controller so that the panel is laid out on the screen's size.
   window->setFrame(platform::Screen::main().bounds());
-  window->setRootViewController(VQBaseNav::withRoot(self()));
+  auto nav = VQBaseNav::withRoot(self());
+  // The bar stays hidden from the start and the stack lets the dimmed window show through.
+  nav->setNavigationBarHidden(true);
+  nav->view()->setBackgroundColor(platform::Color::clear());
+  window->setRootViewController(nav);
   keyWindow_ = window;
   window->setHidden(false);
   window->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0));
@@ -96,6 +100,9 @@ std::shared_ptr<VQLoginVC> VQLoginVC::self() { return std::static_pointer_cast<V
 
 void VQLoginVC::viewDidLoad() {
   VQBaseVC::viewDidLoad();
+  // The view takes the screen's size before the panel is moved off screen, so its margins are
+  // kept as the layout file sets them.
+  view()->setFrame(platform::Screen::main().bounds());
   _initUI();
 }
 

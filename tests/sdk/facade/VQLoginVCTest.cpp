@@ -85,6 +85,22 @@ TEST_F(LoginWindow, OpensItsOwnWindowAndSlidesThePanelIn) {
   EXPECT_EQ(centerX(*vc->indicator()), centerX(*vc->oneBtn()));
 }
 
+TEST_F(LoginWindow, ThePanelComesToRestInTheMiddleOfAnyScreen) {
+  for (platform::Size screen : {platform::Size{375, 667}, platform::Size{414, 896}, platform::Size{812, 375}}) {
+    SCOPED_TRACE(::testing::Message() << screen.width << " x " << screen.height);
+    relaunchApp();
+    platform::Screen::main().setBounds({0, 0, screen.width, screen.height});
+    openLogin();
+    settle(1);
+    auto panel = loginVC()->loginView();
+    platform::Rect onScreen = panel->convertRect(panel->bounds(), nullptr);
+    EXPECT_EQ(onScreen.size, (platform::Size{300, 320}));
+    EXPECT_DOUBLE_EQ(onScreen.origin.x + 150, screen.width / 2);
+    EXPECT_DOUBLE_EQ(onScreen.origin.y + 160, screen.height / 2);
+    EXPECT_EQ(platform::tap(*loginVC()->btnsView()->viewWithTag(11)), loginVC()->btnsView()->viewWithTag(11));
+  }
+}
+
 TEST_F(LoginWindow, TabsJumpToTheirPageAndASwipeSelectsTheTabOfItsPage) {
   openLogin();
   auto vc = loginVC();
