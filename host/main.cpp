@@ -10,12 +10,14 @@
 #include "host/DemoRuntime.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
+#include "platform/desktop/DesktopBackend.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: keltar-demo [--script FILE] [--snapshots DIR] [--data DIR] [--server URL] [--bundle DIR]\n"
     "                   [--fast] [--verbose]\n"
+    "       keltar-demo --window [--landscape] [--data DIR] [--server URL] [--bundle DIR] [--verbose]\n"
     "  --script FILE    the player's steps (default: the first session, host/scripts/first-session.txt)\n"
     "  --snapshots DIR  a PNG of each screen there\n"
     "  --data DIR       the device's and the emulator's data, kept between runs\n"
@@ -24,12 +26,16 @@ constexpr const char* kUsage =
     "  --bundle DIR     the app bundle (default: the one the build assembled)\n"
     "  --fast           virtual time: waits jump ahead instead of passing\n"
     "  --verbose        the SDK's log lines and the emulator's requests too\n"
+    "  --window         play it yourself in a window with the mouse and keyboard (real time)\n"
+    "  --landscape      with --window: the phone held sideways\n"
     "exit code: 0 the script ran to its end, 1 a step failed, 2 bad arguments or script, 3 no start\n";
 
 struct Arguments {
   demo::DemoOptions demo;
   std::filesystem::path script = KELTAR_DEMO_SCRIPT;
   std::optional<std::filesystem::path> snapshots;
+  bool window = false;
+  bool landscape = false;
 };
 
 // Nothing, with the reason in `error`, for an unknown option or one without its value.
@@ -45,6 +51,10 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
     }
     if (option == "--verbose") {
       a.demo.verbose = true;
+      continue;
+    }
+    if (option == "--window" || option == "--landscape") {
+      (option == "--window" ? a.window : a.landscape) = true;
       continue;
     }
     const bool takesValue = option == "--script" || option == "--snapshots" || option == "--data" ||
@@ -64,7 +74,29 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
     if (option == "--server") a.demo.server = value;
     if (option == "--bundle") a.demo.bundle = value;
   }
+  if (a.window && a.demo.fast) error = "--window runs in real time: leave out --fast";
+  if (a.landscape && !a.window) error = "--landscape needs --window";
+  if (!error.empty()) return std::nullopt;
   return a;
+}
+
+// The window mode: the player plays the game with the mouse and keyboard until the window closes.
+int playInWindow(const Arguments& arguments, demo::Console& console) {
+  const platform::DesktopOptions options{arguments.landscape, "keltar-demo"};
+  std::string error;
+  if (!platform::DesktopBackend::prepare(options, &error)) {
+    std::cerr << "keltar-demo: " << error << "\n";
+    return 3;
+  }
+  auto app = demo::applicationMain(&error);
+  if (!app) {
+    std::cerr << "keltar-demo: " << error << "\n";
+    return 3;
+  }
+  app->game->setListener([&console](const std::string& line) { console.line("game: " + line); });
+  const int code = platform::DesktopBackend::run(options);
+  app->game->setListener({});
+  return code;
 }
 
 }  // namespace
@@ -97,6 +129,7 @@ int main(int argc, char** argv) {
                runtime.serverURL() + (runtime.embedded() ? " (admin page: " + runtime.serverURL() + "admin)" : ""));
   console.line("keltar-demo: data in " + arguments->demo.data.string() + ", script " + arguments->script.string() +
                ", " + (arguments->demo.fast ? "virtual time" : "real time"));
+  if (arguments->window) return playInWindow(*arguments, console);
   auto app = demo::applicationMain(&error);
   if (!app) {
     std::cerr << "keltar-demo: " << error << "\n";

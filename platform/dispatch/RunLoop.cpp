@@ -46,6 +46,14 @@ struct RunLoop::Impl {
   std::vector<Task> ready;
   TimerHeap timers;
   bool stopRequested = false;
+  std::shared_ptr<const std::function<void()>> wakeHandler;
+
+  // Tells the other event loop, if one drives this loop, that work has arrived.
+  void wakeDriver(std::unique_lock<std::mutex>& lock) {
+    auto handler = wakeHandler;
+    lock.unlock();
+    if (handler) (*handler)();
+  }
 
   std::unique_lock<std::mutex> lock() const { return std::unique_lock(sync->mutex); }
   bool hasWork() { return !ready.empty() || timers.hasDue(clock().uptime()); }
@@ -75,6 +83,7 @@ void RunLoop::post(Task task) {
   auto lock = impl_->lock();
   impl_->ready.push_back(std::move(task));
   impl_->sync->wake.notify_all();
+  impl_->wakeDriver(lock);
 }
 
 TimerId RunLoop::postAfter(Seconds delay, Task task) {
@@ -87,6 +96,7 @@ TimerId RunLoop::postAt(Seconds uptime, Task task) {
   auto lock = impl_->lock();
   const TimerId id = impl_->timers.add(uptime, std::move(task));
   impl_->sync->wake.notify_all();
+  impl_->wakeDriver(lock);
   return id;
 }
 
@@ -135,6 +145,22 @@ void RunLoop::stop() {
 bool RunLoop::isMainThread() const { return std::this_thread::get_id() == impl_->mainThread; }
 
 Activity RunLoop::beginActivity() { return Activity(impl_->sync); }
+
+bool RunLoop::hasReadyWork() const {
+  auto lock = impl_->lock();
+  return impl_->hasWork();
+}
+
+std::optional<Seconds> RunLoop::nextTimerUptime() const {
+  auto lock = impl_->lock();
+  return impl_->timers.nextFireTime();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
+  auto shared = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+  auto lock = impl_->lock();
+  impl_->wakeHandler = std::move(shared);
+}
 
 void RunLoop::runUntilIdle() {
   const SteadyTime cap = std::chrono::steady_clock::now() + kSafetyCap;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "platform/dispatch/Clock.h"
@@ -69,6 +70,15 @@ class RunLoop {
   bool isMainThread() const;
 
   Activity beginActivity();
+
+  // --- Driving the loop from another event loop (the desktop's) ------------------------------
+  // True when tasks are ready or a timer is due now.
+  bool hasReadyWork() const;
+  // The uptime at which the earliest timer is due, or nothing when no timer is set.
+  std::optional<Seconds> nextTimerUptime() const;
+  // Called after each post and each timer added, on the posting thread and outside the loop's
+  // lock, so that the other loop wakes and pumps this one. Set it before other threads post.
+  void setWakeHandler(std::function<void()> handler);
 
   // --- Driving the loop from tests ----------------------------------------------------------
   // Turns until nothing is ready and no activity is in flight (waiting for the activities in real

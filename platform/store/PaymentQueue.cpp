@@ -1,6 +1,7 @@
 #include "platform/store/PaymentQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -46,6 +47,8 @@ struct PaymentQueue::Impl : std::enable_shared_from_this<Impl> {
   void load();
   void greet(const TransactionObserver* identity);
   void pay(const Payment& payment);
+  void answer(const std::string& identifier, PaymentOutcome outcome);
+  void ask(const std::string& identifier, const Product& product);
   void purchase(const std::string& identifier);
   void fail(const std::string& identifier, StoreError error);
   void defer(const std::string& identifier, Seconds delay);
@@ -159,16 +162,38 @@ void PaymentQueue::Impl::pay(const Payment& payment) {
     fail(identifier, {StoreError::paymentNotAllowed, "Payments are not allowed on this device"});
     return;
   }
-  if (!StoreCatalogue::load().product(payment.productIdentifier)) {
+  const auto product = StoreCatalogue::load().product(payment.productIdentifier);
+  if (!product) {
     fail(identifier, {StoreError::paymentInvalid, "The product is not on sale"});
     return;
   }
-  switch (store.takeOutcome()) {
+  const PaymentOutcome outcome = store.takeOutcome();
+  if (outcome == PaymentOutcome::ask) return ask(identifier, *product);
+  answer(identifier, outcome);
+}
+
+void PaymentQueue::Impl::answer(const std::string& identifier, PaymentOutcome outcome) {
+  switch (outcome) {
     case PaymentOutcome::approve: purchase(identifier); break;
+    case PaymentOutcome::ask:
     case PaymentOutcome::cancel: fail(identifier, {StoreError::paymentCancelled, "Payment cancelled"}); break;
     case PaymentOutcome::fail: fail(identifier, {StoreError::unknown, "The payment failed"}); break;
     case PaymentOutcome::deferThenApprove: defer(identifier, store.approvalDelay()); break;
   }
+}
+
+// The sheet waits for a person, so no activity is held meanwhile; their answer comes back to the
+// store's thread once. Without a sheet nobody can buy: the payment is cancelled.
+void PaymentQueue::Impl::ask(const std::string& identifier, const Product& product) {
+  PaymentSheetHandler sheet = store.paymentSheet();
+  if (!sheet) return answer(identifier, PaymentOutcome::cancel);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  sheet(product, [weak = weak_from_this(), identifier, answered](PaymentOutcome outcome) {
+    if (answered->exchange(true)) return;
+    if (std::shared_ptr<Impl> impl = weak.lock()) {
+      impl->store.thread().async([raw = impl.get(), identifier, outcome] { raw->answer(identifier, outcome); });
+    }
+  });
 }
 
 // A purchase counts only once its receipt is written and the queue has recorded it; otherwise

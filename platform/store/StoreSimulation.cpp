@@ -67,6 +67,16 @@ bool StoreSimulation::paymentsAllowed() const {
   return paymentsAllowed_;
 }
 
+void StoreSimulation::setPaymentSheet(PaymentSheetHandler sheet) {
+  std::lock_guard lock(mutex_);
+  sheet_ = std::move(sheet);
+}
+
+PaymentSheetHandler StoreSimulation::paymentSheet() const {
+  std::lock_guard lock(mutex_);
+  return sheet_;
+}
+
 PaymentOutcome StoreSimulation::takeOutcome() {
   std::lock_guard lock(mutex_);
   if (nextOutcomes_.empty()) return policy_;

@@ -9,12 +9,14 @@
 // One per process (a reset for testing ends it, as a relaunch would). Thread-safe.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/store/Payment.h"
+#include "platform/store/Product.h"
 
 namespace platform {
 
@@ -27,7 +29,12 @@ enum class PaymentOutcome {
   cancel,            // failed with StoreError::paymentCancelled
   fail,              // failed with StoreError::unknown
   deferThenApprove,  // deferred, then purchased once the approval delay has passed
+  ask,               // the payment sheet set with setPaymentSheet answers (cancelled without one)
 };
+
+// Shows the payment sheet for `product` to the person; `answer` is called once with their choice
+// (any thread; ask counts as cancel). Called on the store's thread.
+using PaymentSheetHandler = std::function<void(const Product& product, std::function<void(PaymentOutcome)> answer)>;
 
 // How products requests answer.
 enum class ProductsRequestOutcome {
@@ -57,6 +64,8 @@ class StoreSimulation {
   // The store settings file whose "STORE_RECEIPT_KEY" signs receipts; by default the source
   // tree's StoreSimulation.plist. Read at each purchase: without a key, purchases fail.
   void setSettingsFile(const std::filesystem::path& file);
+  // The sheet that answers payments whose outcome is ask (a backend that shows one to a person).
+  void setPaymentSheet(PaymentSheetHandler sheet);
 
   // Brings back an earlier purchase of the product, as a restore on another device would: a
   // restored transaction arrives at the observers and waits to be finished.
@@ -79,6 +88,7 @@ class StoreSimulation {
   ProductsRequestOutcome productsRequestOutcome() const;
   Seconds approvalDelay() const;
   std::filesystem::path settingsFile() const;
+  PaymentSheetHandler paymentSheet() const;
   StoreThread& thread() { return *thread_; }
 
   mutable std::mutex mutex_;
@@ -88,6 +98,7 @@ class StoreSimulation {
   ProductsRequestOutcome requestOutcome_ = ProductsRequestOutcome::answer;  // guarded by mutex_
   Seconds approvalDelay_ = defaultApprovalDelay;                            // guarded by mutex_
   std::filesystem::path settingsFile_;                                      // guarded by mutex_
+  PaymentSheetHandler sheet_;                                               // guarded by mutex_
   std::unique_ptr<StoreThread> thread_;
   std::unique_ptr<PaymentQueue> queue_;
 };

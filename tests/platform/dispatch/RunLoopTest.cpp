@@ -264,3 +264,29 @@ TEST(VirtualClockTest, MovesOnlyForwardAndKeepsWallTimeInStep) {
 }
 
 }  // namespace
+
+// Another event loop that drives this one learns of posts from any thread and of the next timer.
+TEST_F(RunLoopTest, WakeHandlerHearsPostsFromAnyThreadAndTheNextTimerIsKnown) {
+  std::atomic<int> wakes{0};
+  loop().setWakeHandler([&] { ++wakes; });
+  EXPECT_FALSE(loop().hasReadyWork());
+  EXPECT_FALSE(loop().nextTimerUptime());
+
+  std::thread([&] { loop().post([] {}); }).join();
+  EXPECT_EQ(wakes.load(), 1);
+  EXPECT_TRUE(loop().hasReadyWork());
+  loop().pump();
+
+  loop().postAfter(5, [] {});
+  loop().postAfter(2, [] {});
+  EXPECT_EQ(wakes.load(), 3);
+  EXPECT_FALSE(loop().hasReadyWork());
+  ASSERT_TRUE(loop().nextTimerUptime());
+  EXPECT_DOUBLE_EQ(*loop().nextTimerUptime(), uptime() + 2);
+  loop().fastForwardBy(2);
+  EXPECT_DOUBLE_EQ(*loop().nextTimerUptime(), uptime() + 3);
+
+  loop().setWakeHandler({});
+  loop().post([] {});
+  EXPECT_EQ(wakes.load(), 3);
+}

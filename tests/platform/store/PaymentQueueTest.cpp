@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -119,6 +120,45 @@ TEST_F(PaymentQueueTest, QueuedOutcomesAnswerTheNextPaymentsOnceEachAheadOfThePo
   }
   EXPECT_EQ(codes,
             (std::vector{StoreError::paymentInvalid, StoreError::paymentCancelled, 1, StoreError::unknown}));
+}
+
+// The sheet a person answers: it sees the catalogue's product and its answer settles the payment
+// once; a second answer, or asking without a sheet, changes nothing or cancels.
+TEST_F(PaymentQueueTest, AskedPaymentsWaitForTheSheetsAnswerGivenOnce) {
+  std::vector<Product> shown;
+  std::vector<std::function<void(PaymentOutcome)>> answers;
+  std::mutex mutex;
+  StoreSimulation::shared().setPaymentSheet([&](const Product& product, std::function<void(PaymentOutcome)> answer) {
+    std::lock_guard lock(mutex);
+    shown.push_back(product);
+    answers.push_back(std::move(answer));
+  });
+  StoreSimulation::shared().setPolicy(PaymentOutcome::ask);
+  auto observer = observe(finishOnDelivery);
+  pay("gems.60");
+  pay("gems.60");
+  RunLoop::main().runUntilIdle();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(shown[0].productIdentifier, "gems.60");
+  EXPECT_FALSE(shown[0].price.empty());
+  EXPECT_EQ(observer->states(), (std::vector{State::purchasing, State::purchasing}));
+
+  std::thread([&] { answers[0](PaymentOutcome::approve); }).join();
+  answers[1](PaymentOutcome::cancel);
+  answers[1](PaymentOutcome::approve);
+  RunLoop::main().runUntilIdle();
+  std::vector<int> codes;
+  for (const PaymentTransaction& t : observer->received()) {
+    if (t.transactionState == State::purchased) codes.push_back(1);
+    if (t.error) codes.push_back(t.error->code);
+  }
+  EXPECT_EQ(codes, (std::vector{1, StoreError::paymentCancelled}));
+
+  StoreSimulation::shared().setPaymentSheet({});
+  pay("gems.60");
+  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(observer->received().back().error);
+  EXPECT_EQ(observer->received().back().error->code, StoreError::paymentCancelled);
 }
 
 TEST_F(PaymentQueueTest, DeferredPaymentIsApprovedAfterTheDelayOnTheProcessClock) {
