@@ -8,6 +8,8 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/ToastPresenter.h"
 #include "sdk/core/SDKSettings.h"
 
@@ -59,7 +61,20 @@ bool DemoRuntime::start(const DemoOptions& options, std::string* error) {
     return false;
   }
   if (options.server) return pointSDKAt(*options.server, error);
+  if (auto configured = configuredServer()) {
+    serverURL_ = *configured;
+    return true;
+  }
   return startEmulator(options, error) && pointSDKAt(serverURL_, error);
+}
+
+// A game that names its operator's server in VQ.plist talks to that server.
+std::optional<std::string> DemoRuntime::configuredServer() {
+  auto file = platform::Bundle::main()->pathForResource("VQ", "plist");
+  auto vq = file ? platform::readPropertyListFile(file->string()) : std::nullopt;
+  const platform::Value* url = vq ? platform::member(*vq, "API_BASE_URL") : nullptr;
+  if (!url || !url->is_string()) return std::nullopt;
+  return keltar::SDKSettings::shared().values()->apiBaseURL;
 }
 
 bool DemoRuntime::startEmulator(const DemoOptions& options, std::string* error) {

@@ -1,9 +1,10 @@
 #pragma once
 // The process around the demo game, set up as a phone would have it before the application
 // starts: the screen, the clock, the app's data directory and bundle, the platform toast, and
-// the operator server the SDK talks to. Without a configured server the operator emulator runs
-// in process on a free loopback port, its database in the data directory, so accounts and the
-// device's saved login survive from one run to the next.
+// the operator server the SDK talks to (--server, or "API_BASE_URL" in the bundle's VQ.plist).
+// Without a configured server the operator emulator runs in process on a free loopback port, its
+// database in the data directory, so accounts and the device's saved login survive from one run
+// to the next.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ class DemoRuntime {
   static std::filesystem::path defaultDataDirectory();
 
  private:
+  static std::optional<std::string> configuredServer();
   bool startEmulator(const DemoOptions& options, std::string* error);
   bool pointSDKAt(const std::string& base, std::string* error);
 

@@ -110,6 +110,24 @@ TEST_F(DemoScript, AStepThatCannotHappenFailsTheRunWithItsLine) {
   EXPECT_NE(run.output.find("FAILED at line 4 (tap 商城): \"商城\" is not on screen"), std::string::npos) << run.output;
 }
 
+TEST_F(DemoScript, AServerNamedInTheGamesConfigurationIsUsedInsteadOfTheEmulator) {
+  const fs::path bundle = root / "KeltarDemo.app";
+  fs::copy(fs::path(KELTAR_DEMO_EXECUTABLE).parent_path() / "KeltarDemo.app", bundle, fs::copy_options::recursive);
+  std::ofstream(bundle / "VQ.plist", std::ios::trunc)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>KELTAR_APPKEY</key><string>q7Hc2LwX9mTa4RkB</string><key>KELTAR_GAMEID</key><string>1001</string>"
+         "<key>KELTAR_APPID</key><string>1</string><key>KELTAR_AGENT</key><string>1</string>"
+         "<key>API_BASE_URL</key><string>http://127.0.0.1:1/sdkapicoupon/</string></dict></plist>\n";
+  const fs::path steps = script(
+      "tap 登录\ntype #pwdLoginName keltar_adult\ntype #pwdLoginPassword adult2026\ntap #pwdLoginSubmit\n"
+      "expect \"login failure: code 501\"\n");
+  DemoRun run = demo("--bundle '" + bundle.string() + "' --script '" + steps.string() + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("keltar-demo: server http://127.0.0.1:1/sdkapicoupon/"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("operator emulator"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("toast: 无法连接服务器"), std::string::npos) << run.output;
+}
+
 TEST_F(DemoScript, BadArgumentsAndBadScriptsAreRefusedBeforeTheGameStarts) {
   struct Case {
     std::string arguments, message;
