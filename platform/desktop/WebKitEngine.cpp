@@ -77,7 +77,7 @@ WebKitEngine::WebKitEngine(WebView& view, WebEngineClient& client)
   g_signal_connect(page_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(page_, "notify::title", G_CALLBACK(onNotify<WebViewProperty::title>), this);
   g_signal_connect(page_, "notify::uri", G_CALLBACK(onNotify<WebViewProperty::url>), this);
-  g_signal_connect(page_, "notify::estimated-progress", G_CALLBACK(onNotify<WebViewProperty::estimatedProgress>), this);
+  g_signal_connect(page_, "notify::estimated-load-progress", G_CALLBACK(onNotify<WebViewProperty::estimatedProgress>), this);
   g_signal_connect(page_, "notify::is-loading", G_CALLBACK(onNotify<WebViewProperty::loading>), this);
   g_signal_connect(webkit_web_view_get_back_forward_list(page_), "changed", G_CALLBACK(onHistoryChanged), this);
   if (WebPageLayer* layer = WebPageLayer::current()) layer->add(GTK_WIDGET(page_), &view_);
