@@ -65,10 +65,14 @@ void VQSuHomeMsgCell::layoutSubviews() {
   const platform::Rect picture = icon->frame();
   const double left = picture.size.width > 0 ? picture.maxX() + kSpacing : picture.minX();
   const double textWidth = std::max(0.0, bounds().size.width - kMargin - left);
-  for (const auto& label : {contentL(), timeL()}) {
-    if (!label) continue;
-    const platform::Rect f = label->frame();
-    label->setFrame({left, f.origin.y, textWidth, f.size.height});
+  if (auto title = contentL()) {
+    // As tall as its lines (at most the label's line count), so the tag sits on the first.
+    const double top = title->frame().origin.y;
+    title->setFrame({left, top, textWidth, title->sizeThatFits({textWidth, bounds().size.height}).height});
+  }
+  if (auto time = timeL()) {
+    const platform::Rect f = time->frame();
+    time->setFrame({left, f.origin.y, textWidth, f.size.height});
   }
   if (auto tag = tagL()) {
     const platform::Rect f = tag->frame();
