@@ -6,8 +6,9 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/dispatch/Clock.h"
+#include "platform/render/Layer.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -15,16 +16,18 @@ namespace {
 
 WebPageLayer* currentLayer = nullptr;
 
-// Where the view shows on the screen, or nothing while it is not shown.
-std::optional<Rect> screenFrame(const View& view) {
-  auto window = view.window();
-  if (!window) return std::nullopt;
-  for (const View* v = &view; v; v = v->superview().get()) {
-    if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
+// Where the view shows on the screen at `time` (a sliding screen carries its page along), or
+// nothing while it is not shown.
+std::optional<Rect> screenFrame(const View& view, Seconds time) {
+  if (!view.window()) return std::nullopt;
+  const LayerState own = view.layer()->presentation(time);
+  Transform toScreen;
+  for (const Layer* layer = view.layer().get(); layer; layer = layer->superlayer().get()) {
+    const LayerState state = layer->presentation(time);
+    if (state.hidden || state.opacity < 0.01) return std::nullopt;
+    toScreen = toScreen.concat(state.toSuperlayer());
   }
-  Rect r = view.convertRect(view.bounds(), nullptr);
-  r.origin.x += window->frame().origin.x;
-  r.origin.y += window->frame().origin.y;
+  const Rect r = toScreen.apply(own.bounds);
   if (r.size.width < 1 || r.size.height < 1) return std::nullopt;
   return r;
 }
@@ -58,8 +61,9 @@ void WebPageLayer::remove(GtkWidget* page) {
 }
 
 void WebPageLayer::place() {
+  const Seconds now = clock().uptime();
   for (const auto& [page, view] : pages_) {
-    const auto frame = screenFrame(*view);
+    const auto frame = screenFrame(*view, now);
     if (!frame) {
       gtk_widget_hide(page);
       continue;
