@@ -34,36 +34,55 @@ function(keltar_precompile target)
   endif()
 endfunction()
 
-# keltar_library(NAME SOURCES ... [PUBLIC libs...] [PRIVATE libs...])
+# Unity builds compile a target's sources merged in batches, which saves most of the time spent
+# parsing the same headers again. A folder opts in with UNITY once its files share no file-local
+# names; the others build file by file.
+option(KELTAR_UNITY "Compile the targets of folders that opt in as unity builds" OFF)
+set(KELTAR_UNITY_BATCH 8 CACHE STRING "Source files merged into one unity source")
+function(keltar_unity target opted_in)
+  if(KELTAR_UNITY AND opted_in)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELTAR_UNITY_BATCH})
+    # GCC takes the merged sources for headers and warns when a class of one uses a type from its
+    # anonymous namespace; within one source file that is sound.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# keltar_library(NAME SOURCES ... [UNITY] [PUBLIC libs...] [PRIVATE libs...])
 # One static library per folder; includes are rooted at the project directory
 # ("platform/dispatch/RunLoop.h"), so a library can only reach what it links.
 function(keltar_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} keltar_options PRIVATE ${A_PRIVATE})
   keltar_precompile(${name})
+  keltar_unity(${name} "${A_UNITY}")
 endfunction()
 
-# keltar_test(NAME PREFIX SOURCES ... [LIBS libs...])
+# keltar_test(NAME PREFIX SOURCES ... [UNITY] [LIBS libs...])
 # A GoogleTest executable; each test case runs as its own ctest test (its own process), named
 # PREFIX.Suite.Case.
 include(GoogleTest)
 function(keltar_test name)
-  cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} keltar_test_support GTest::gtest_main GTest::gmock keltar_options)
   keltar_precompile(${name} <gtest/gtest.h>)
+  keltar_unity(${name} "${A_UNITY}")
   gtest_discover_tests(${name} TEST_PREFIX "${A_PREFIX}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-# keltar_folder_library(NAME [PUBLIC libs...] [PRIVATE libs...])
+# keltar_folder_library(NAME [UNITY] [PUBLIC libs...] [PRIVATE libs...])
 # The static library of a folder: every .cpp file in it.
 function(keltar_folder_library name)
-  cmake_parse_arguments(A "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     keltar_library(${name} SOURCES ${sources} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
+    keltar_unity(${name} "${A_UNITY}")
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
@@ -72,12 +91,13 @@ function(keltar_folder_library name)
   endif()
 endfunction()
 
-# keltar_test_folder(PREFIX [LIBS libs...])
+# keltar_test_folder(PREFIX [UNITY] [LIBS libs...])
 # The test program of a folder, PREFIX_tests: every .cpp file in it.
 function(keltar_test_folder prefix)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     keltar_test(${prefix}_tests PREFIX ${prefix} SOURCES ${sources} LIBS ${A_LIBS})
+    keltar_unity(${prefix}_tests "${A_UNITY}")
   endif()
 endfunction()
