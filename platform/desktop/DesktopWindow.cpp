@@ -9,6 +9,7 @@
 #include "platform/desktop/TouchRouter.h"
 #include "platform/desktop/WebPageLayer.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/render/Image.h"
 #include "platform/render/LayerRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
@@ -21,8 +22,11 @@ namespace platform {
 
 namespace {
 
-// True while an animation somewhere in the tree has not reached its end at `time`.
+// True while an animation somewhere in the shown tree has not reached its end at `time`, or an
+// animated image plays there.
 bool animating(const Layer& layer, Seconds time) {
+  if (layer.state().hidden) return false;
+  if (layer.contents() && layer.contents()->isAnimated()) return true;
   for (const auto& key : layer.animationKeys()) {
     if (!layer.animationForKey(key)->isFinished(time)) return true;
   }
