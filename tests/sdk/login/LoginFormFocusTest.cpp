@@ -90,5 +90,25 @@ TEST(LoginFormFocus, ATouchOnTheFormClosesTheKeyboard) {
   }
 }
 
+// The login panel pages between the forms in a 300 x 270 frame: each form is that size as loaded,
+// and every part of it lies inside, where a touch can reach it.
+TEST(LoginFormLayout, EachFormIs300By270WithEveryPartInside) {
+  testing::TestEnvironment env;
+  for (const auto& c : focusCases()) {
+    SCOPED_TRACE(c.form);
+    c.registerClass();
+    std::string error;
+    auto form = viewFromXib<platform::View>(c.form, &error);
+    ASSERT_TRUE(form) << error;
+    EXPECT_EQ(form->frame().size, (platform::Size{300, 270}));
+    for (const auto& part : form->subviews()) {
+      const platform::Rect f = part->frame();
+      EXPECT_TRUE(f.minX() >= 0 && f.minY() >= 0 && f.maxX() <= 300 && f.maxY() <= 270)
+          << part->accessibilityIdentifier() << " at " << f.minX() << "," << f.minY() << " to " << f.maxX() << ","
+          << f.maxY();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace keltar
