@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/assistant/HBXHelperBtnLogoutTaker.h"
+#include "sdk/assistant/VQSuUserVC.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/ui/HBXWindowManager.h"
 #include "sdk/ui/VQNavigationController.h"
@@ -15,6 +16,7 @@ namespace keltar {
 namespace {
 
 std::shared_ptr<platform::ViewController> loadUserCenter() {
+  VQSuUserVC::registerLayoutClass();
   const auto bundle = getSdkBundle();
   std::string error = "no SDK bundle";
   auto controller = bundle ? platform::instantiateScene(bundle->bundlePath(), "VQSuTabBarVC", "VQSuUserVC", &error)

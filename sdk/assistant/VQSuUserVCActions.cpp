@@ -1,0 +1,170 @@
+// What the player does in the user center: the web pages, the two account forms, the copy of the
+// account name, the two switches, the welfare text's expand button, closing and logging out.
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
+#include "sdk/assistant/HBXHelperBtn.h"
+#include "sdk/assistant/VQSuUserVC.h"
+#include "sdk/core/ShareVale.h"
+#include "sdk/core/StringUtilities.h"
+#include "sdk/login/VQSuForgetView.h"
+#include "sdk/login/VQSuRzView.h"
+#include "sdk/net/EndpointTable.h"
+#include "sdk/ui/HBXMessage.h"
+#include "sdk/ui/ViewFromXib.h"
+#include "sdk/web/VQSuWebVC.h"
+
+namespace keltar {
+
+namespace {
+
+constexpr platform::Seconds kCopyToastDelay = 0.1;
+constexpr double kCoverAlpha = 0.2;
+
+std::string text(const platform::Value& dic, const char* key) {
+  return platform::textValue(platform::member(dic, key)).value_or("");
+}
+
+// The navigation controller the user center was presented in, or the screen itself.
+std::shared_ptr<platform::ViewController> presented(VQSuUserVC& screen) {
+  if (auto navigation = screen.navigationController()) return navigation;
+  return screen.sharedController();
+}
+
+}  // namespace
+
+void VQSuUserVC::goToWebWithName(const std::string& name, const std::string& url) {
+  VQSuWebVC::registerLayoutClass();
+  std::string error;
+  auto web = std::dynamic_pointer_cast<VQSuWebVC>(
+      platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
+  auto navigation = navigationController();
+  if (!web) platform::log("VQSuUserVC: cannot open the web page: " + error);
+  if (!web || !navigation) return;
+  web->setName(name);
+  web->setUrl(url);
+  web->setIsShowSuperVc(true);
+  navigation->pushViewController(web, true);
+}
+
+void VQSuUserVC::goToWebUser() { goToWebWithName("用户设置", EndpointTable::userPageURL() + getWebViewURLArgument()); }
+
+void VQSuUserVC::goToWebAgreement() {
+  goToWebWithName("用户隐私协议", EndpointTable::url(EndpointTable::agreementPage));
+}
+
+void VQSuUserVC::platBtnClick() {
+  const platform::Value* post = platform::member(dic_, "post");
+  goToWebWithName("平台专属活动", post ? text(*post, "url") : "");
+}
+
+std::shared_ptr<platform::View> VQSuUserVC::coverView() {
+  if (!coverView_) {
+    coverView_ = std::make_shared<platform::View>(view()->frame());
+    coverView_->setBackgroundColor(platform::Color::rgb(0, 0, 0, kCoverAlpha));
+  }
+  return coverView_;
+}
+
+void VQSuUserVC::showOnCover(const std::shared_ptr<platform::View>& form) {
+  auto cover = coverView();
+  cover->addSubview(form);
+  view()->addSubview(cover);
+}
+
+void VQSuUserVC::goToRz() {
+  if (isRz_) return;
+  if (!rzView_) {
+    rzView_ = viewFromXib<VQSuRzView>("VQSuRzView");
+    if (!rzView_) return;
+    auto cover = coverView();
+    rzView_->setCenter({cover->bounds().size.width / 2, cover->bounds().size.height / 2});
+    rzView_->setIsShowCover(true);
+    std::weak_ptr<VQSuUserVC> weak = self();
+    rzView_->setRzBlock([weak] {
+      auto me = weak.lock();
+      if (!me) return;
+      HBXMessage::showMessage("认证成功", me->view());
+      me->setIsRz(true);
+    });
+  }
+  showOnCover(rzView_);
+}
+
+void VQSuUserVC::showForgetView() {
+  const platform::Value* uinfo = platform::member(dic_, "uinfo");
+  if (platform::intValue(uinfo ? platform::member(*uinfo, "mobile") : nullptr) != 1) {
+    HBXMessage::showMessage("请先绑定手机号");
+    goToWebUser();
+    return;
+  }
+  if (!forgetView_) {
+    forgetView_ = viewFromXib<VQSuForgetView>("VQSuForgetView");
+    if (!forgetView_) return;
+    forgetView_->setCenter(coverView()->center());
+    forgetView_->setIsShowCover(true);
+  }
+  showOnCover(forgetView_);
+}
+
+void VQSuUserVC::doCopy() {
+  platform::Pasteboard::general().setString(ShareVale::sharedInstance().userName().value_or(""));
+  std::weak_ptr<VQSuUserVC> weak = self();
+  platform::postToMainAfter(kCopyToastDelay, [weak] {
+    if (auto me = weak.lock()) HBXMessage::showMessage("账号复制成功", me->view());
+  });
+}
+
+void VQSuUserVC::doAutoLoginBtnClick(platform::Button& sender) {
+  sender.setSelected(!sender.isSelected());
+  ShareVale::sharedInstance().setIsNotAutoLogin(!sender.isSelected());
+}
+
+// Switched off only after the player confirms; switching it on again changes nothing else: a
+// hidden floating button comes back at the next launch.
+void VQSuUserVC::doShowOrHideSuspenBtn(platform::Button& sender) {
+  if (sender.isSelected()) return doShowAlterWarnUser();
+  sender.setSelected(true);
+}
+
+void VQSuUserVC::doShowAlterWarnUser() {
+  auto alert = std::make_shared<platform::AlertController>("温馨提示", "确定关闭悬浮窗？关闭后需要重新启动游戏才能显示悬浮窗");
+  std::weak_ptr<VQSuUserVC> weak = self();
+  alert->addAction({"确定", platform::AlertActionStyle::standard, [weak](const platform::AlertAction&) {
+                      auto me = weak.lock();
+                      auto button = me ? me->suspendStatusBtn() : nullptr;
+                      if (!button) return;
+                      button->setSelected(false);
+                      ShareVale::sharedInstance().setIsHideSuspend(!button->isSelected());
+                    }});
+  alert->addAction({"取消", platform::AlertActionStyle::cancel, {}});
+  present(alert, true);
+}
+
+void VQSuUserVC::doFuliMoreBtnClick(platform::Button& sender) {
+  sender.setSelected(!sender.isSelected());
+  if (fuliHeight_) fuliHeight_->setConstant(sender.isSelected() ? fuliRealHeight_ : welfareThreeLines());
+  view()->setNeedsLayout();
+}
+
+void VQSuUserVC::goBack() {
+  presented(*this)->dismiss(true, [] {
+    if (!ShareVale::sharedInstance().isHideSuspend()) HBXHelperBtn::show();
+  });
+}
+
+// The callback may reach the game, which may do anything; the screen holds itself meanwhile.
+void VQSuUserVC::doLogout() {
+  auto protector = self();
+  ShareVale::sharedInstance().setLoginStyle(2);
+  if (logoutBlock_) {
+    auto block = logoutBlock_;
+    block();
+  }
+  presented(*this)->dismiss(true);
+}
+
+}  // namespace keltar
