@@ -204,7 +204,11 @@ std::shared_ptr<VQPostNameView> VQLoginVC::realView() {
   realView_->setRzBlock([weak] {
     auto me = weak.lock();
     if (!me) return;
-    if (auto panel = me->loginView()) panel->setHidden(true);
+    auto panel = me->loginView();
+    // A hidden panel means the notice step already runs for this login: a skip while the entry
+    // is being sent, or a second reply to it, must not hand the session over twice.
+    if (panel && panel->isHidden()) return;
+    if (panel) panel->setHidden(true);
     me->ShowOrHideNotice();
   });
   realView_->setBackBlock([weak] {

@@ -16,7 +16,18 @@ std::string adultIdentityNumber() {
   return base + "10X98765432"[sum % 11];
 }
 
-using RealName = LoginFixture;
+class RealName : public LoginFixture {
+ protected:
+  // Registers a one-key account from the login window and waits for the real-name form.
+  void registerOneKeyUpToRealName() {
+    ASSERT_TRUE(platform::tap(*loginVC()->btnsView()->viewWithTag(12)));
+    auto name = find<platform::TextField>("randomLoginName");
+    ASSERT_TRUE(waitFor([&] { return !name->text().empty(); }));
+    ASSERT_TRUE(typeInto("randomLoginPassword", "secret66"));
+    ASSERT_TRUE(tapOn("randomLoginSubmit"));
+    ASSERT_TRUE(waitFor([&] { return find("postNameView") != nullptr; }));
+  }
+};
 
 TEST_F(RealName, WhenItCannotBeSkippedThePlayerGoesBackOrVerifiesAndTheGameGetsTheVerifiedStatus) {
   admin("POST", "games/1001", {{"realname_skippable", false}});
@@ -68,6 +79,23 @@ TEST_F(RealName, WhenItCannotBeSkippedThePlayerGoesBackOrVerifiesAndTheGameGetsT
   EXPECT_EQ(host.successes[0].rzStatus, "1");  // from the real-name reply
   EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
   EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 1u);
+}
+
+TEST_F(RealName, ASkipWhileTheEntryIsSentEntersTheGameOnce) {
+  openLogin();
+  registerOneKeyUpToRealName();
+  ASSERT_TRUE(typeInto("nameF", "张三"));
+  ASSERT_TRUE(typeInto("codeF", adultIdentityNumber()));
+  ASSERT_TRUE(tapOn("commitBtn"));
+  ASSERT_TRUE(tapOn("closeBtn"));  // before the reply to the entry, which still succeeds
+  ASSERT_TRUE(waitFor([&] { return find("notice") || !host.successes.empty(); }));
+  if (find("notice")) {
+    ASSERT_TRUE(tapOn("noticeClose"));
+  }
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  settle(5);
+  EXPECT_EQ(host.successes.size(), 1u);
+  EXPECT_FALSE(loginVC());
 }
 
 }  // namespace

@@ -118,5 +118,22 @@ TEST_F(Facade, LoginFailuresReachTheGameAsSignedCodes) {
   EXPECT_TRUE(host.successes.empty());
 }
 
+TEST_F(Facade, AFailureCodeReachesTheGameAsItsLeadingInteger) {
+  struct Case {
+    KeltarSDK::Text code;
+    std::int64_t heard;
+  } cases[] = {{std::string("abc"), 0}, {std::string("-8"), -8}, {std::string(" +12x"), 12},
+               {std::string(""), 0}, {std::nullopt, 0}};
+  openLogin();
+  auto vc = loginVC();
+  ASSERT_TRUE(vc);
+  for (const auto& c : cases) {
+    vc->loginFailedMessage(std::string("消息"), c.code);
+    ASSERT_FALSE(host.failures.empty());
+    EXPECT_EQ(host.failures.back(), (std::pair<std::int64_t, std::string>{c.heard, "消息"})) << c.code.value_or("(none)");
+  }
+  EXPECT_EQ(host.failures.size(), std::size(cases));
+}
+
 }  // namespace
 }  // namespace keltar::testing
