@@ -154,9 +154,12 @@ TEST_F(LoginWindow, LogsInAtOnceOnlyWhenTheLastLoginSucceededAndAutoLoginIsOn) {
 TEST_F(LoginWindow, HandsOverInOrderThenFadesAndReleasesItsWindow) {
   saveAdult(1);
   ShareVale::sharedInstance().setIsRz(std::string("stale"));
-  bool toastFirst = false, rzFirst = false, buttonLater = false;
+  bool toastFirst = false, rzFirst = false, buttonLater = false, fromReply = false;
   KeltarSDK::loadLoginViewResultSuccess(
-      [&](const std::string&, const std::string&, const std::string&, const std::string& rz) {
+      [&](const std::string& time, const std::string& name, const std::string& sign, const std::string& rz) {
+        auto reply = loginVC()->loginData();
+        fromReply = time == reply->sinceTime() && name == reply->userName() && sign == reply->sign() &&
+                    rz == reply->rzStatus() && !time.empty() && !sign.empty() && time != sign;
         toastFirst = shows("登录成功");
         rzFirst = ShareVale::sharedInstance().isRz() == rz;
         buttonLater = HBXHelperBtn::shared()->isHidden() && !HBXHelperBtn::shared()->timer();
@@ -167,6 +170,7 @@ TEST_F(LoginWindow, HandsOverInOrderThenFadesAndReleasesItsWindow) {
   auto window = vc.lock()->keyWindow();
   auto panel = vc.lock()->loginView();
   ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  EXPECT_TRUE(fromReply);
   EXPECT_TRUE(toastFirst);
   EXPECT_TRUE(rzFirst);
   EXPECT_TRUE(buttonLater);
