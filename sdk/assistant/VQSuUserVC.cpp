@@ -183,7 +183,7 @@ void VQSuUserVC::layoutSections() {
 }
 
 double VQSuUserVC::welfareThreeLines() {
-  return std::ceil(3 * platform::Font::system(kWelfareFontSize).lineHeight());
+  return std::ceil(kWelfareCutLines * platform::Font::system(kWelfareFontSize).lineHeight());
 }
 
 }  // namespace keltar

@@ -35,6 +35,7 @@ class VQSuUserVC : public platform::ViewController,
                    public platform::TableViewDelegate {
  public:
   static constexpr double kWelfareFontSize = 13;
+  static constexpr int kWelfareCutLines = 3;
   static constexpr double kWelfareBottomCut = 40;   // room for the expand button
   static constexpr double kWelfareBottomWhole = 15;
   static constexpr double kActivityRowHeight = 40;
@@ -53,7 +54,7 @@ class VQSuUserVC : public platform::ViewController,
   void setIsRz(bool isRz);
   bool isBang() const { return isBang_; }
   double fuliRealHeight() const { return fuliRealHeight_; }
-  // Three lines of the welfare font, rounded up.
+  // kWelfareCutLines lines of the welfare font, rounded up.
   static double welfareThreeLines();
 
   // --- Outlets ---------------------------------------------------------------------------------

@@ -147,6 +147,7 @@ void VQSuUserVC::doShowAlterWarnUser() {
 void VQSuUserVC::doFuliMoreBtnClick(platform::Button& sender) {
   sender.setSelected(!sender.isSelected());
   if (fuliHeight_) fuliHeight_->setConstant(sender.isSelected() ? fuliRealHeight_ : welfareThreeLines());
+  if (auto label = fuliL()) label->setNumberOfLines(sender.isSelected() ? 0 : kWelfareCutLines);
   view()->setNeedsLayout();
 }
 

@@ -79,7 +79,7 @@ void VQSuUserVC::setUpUI() {
 }
 
 // Measured at the label's own width, where the text is drawn, so the expanded height holds
-// every line.
+// every line. A cut text shows its first three lines, the last one ending in an ellipsis.
 void VQSuUserVC::showWelfare(const std::string& welfare) {
   auto label = fuliL();
   if (!label || !fuliHeight_ || !fuliBottom_) return;
@@ -88,7 +88,9 @@ void VQSuUserVC::showWelfare(const std::string& welfare) {
   const bool cut = fuliRealHeight_ > threeLines;
   fuliHeight_->setConstant(cut ? threeLines : fuliRealHeight_);
   fuliBottom_->setConstant(cut ? kWelfareBottomCut : kWelfareBottomWhole);
-  if (auto more = fuliMoreBtn()) more->setHidden(!cut);
+  auto more = fuliMoreBtn();
+  if (more) more->setHidden(!cut);
+  label->setNumberOfLines(cut && !(more && more->isSelected()) ? kWelfareCutLines : 0);
   label->setText(welfare);
 }
 

@@ -2,11 +2,14 @@
 // player does it, against the operator emulator.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Snapshot.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/web/VQSuWebVC.h"
 #include "tests/sdk/assistant/VQSuUserVCSteps.h"
@@ -58,6 +61,11 @@ TEST_F(VQSuUserVCFlowTest, TwoTapsOpenItFullScreenAndClosingShowsTheButtonAgain)
   EXPECT_TRUE(userCenter->autoLoginBtn()->isSelected());
   EXPECT_TRUE(userCenter->suspendStatusBtn()->isSelected());
   EXPECT_EQ(userCenter->view()->frame(), game.window->bounds());
+  if (const char* dir = std::getenv("KELTAR_SNAPSHOT_DIR"); dir && *dir) {  // the settings at the end of the page
+    auto scroll = userCenter->scrollView();
+    scroll->setContentOffset(scroll->maximumOffset());
+    EXPECT_TRUE(platform::writeScreenSnapshot(std::filesystem::path(dir) / "VQSuUserVC-settings.png"));
+  }
   tapPart("closeBtn");
   EXPECT_FALSE(navigation());
   EXPECT_FALSE(floatingButton()->isHidden());
