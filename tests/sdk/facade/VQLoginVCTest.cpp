@@ -197,6 +197,20 @@ TEST_F(LoginWindow, HandsOverInOrderThenFadesAndReleasesItsWindow) {
   EXPECT_TRUE(weakWindow.expired());
 }
 
+TEST_F(LoginWindow, TheNoticeStepBeginsOneSecondAfterTheLoginReply) {
+  saveAdult(1);
+  KeltarSDK::loadLoginViewResultSuccess([&](auto&&...) { host.successes.push_back({}); },
+                                        [&](std::int64_t, const std::string&) { ADD_FAILURE(); });
+  auto vc = loginVC();
+  ASSERT_TRUE(waitFor([&] { return vc->loginData() != nullptr; }));  // time stands still meanwhile
+  settle(0.99);
+  EXPECT_FALSE(vc->loginView()->isHidden());
+  EXPECT_TRUE(platform::ProgressHUD::HUDForView(vc->loginView()));
+  settle(0.02);
+  EXPECT_TRUE(vc->loginView()->isHidden());
+  EXPECT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+}
+
 TEST_F(LoginWindow, AHiddenFloatingButtonStaysHiddenButItsTimerStarts) {
   saveAdult(1);
   ShareVale::sharedInstance().setIsHideSuspend(true);
