@@ -46,6 +46,7 @@ TEST_F(RefusedLogin, AClientTooOldGetsTheUpdatePromptAndNothingElseCanBeDone) {
   auto cover = vc->coverView();
   EXPECT_EQ(cover->superview(), vc->loginView());
   EXPECT_EQ(cover->frame(), vc->loginView()->bounds());
+  EXPECT_EQ(cover->backgroundColor(), platform::Color::rgb(0, 0, 0, 0.2));
   EXPECT_EQ(vc->updateView()->center(), (platform::Point{cover->bounds().size.width / 2, cover->bounds().size.height / 2}));
   EXPECT_EQ(vc->updateView()->url(), download);
   EXPECT_FALSE(holdsLabel(*vc->loginView(), download));  // no toast of the address

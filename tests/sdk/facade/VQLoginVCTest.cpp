@@ -65,6 +65,7 @@ TEST_F(LoginWindow, OpensItsOwnWindowAndSlidesThePanelIn) {
   EXPECT_EQ(entrance->duration, 0.5);
   EXPECT_EQ(entrance->delay, 0);
   EXPECT_EQ(entrance->spring, (platform::Spring{0.6, 0.8}));
+  EXPECT_EQ(entrance->options, platform::AnimationOption::none);
   EXPECT_EQ(panel->layer()->state().cornerRadius, 8);
   EXPECT_TRUE(panel->clipsToBounds());
 
@@ -181,6 +182,7 @@ TEST_F(LoginWindow, HandsOverInOrderThenFadesAndReleasesItsWindow) {
   ASSERT_TRUE(exit);
   EXPECT_EQ(std::get<Transform>(exit->to), Transform::translation(0, 600));
   EXPECT_EQ(exit->duration, 0.3);
+  EXPECT_EQ(exit->delay, 0);
   EXPECT_EQ(exit->spring, (platform::Spring{0.75, 0}));
   EXPECT_EQ(exit->curve, platform::TimingCurve::easeIn);
 
