@@ -24,6 +24,7 @@ namespace {
 // Long enough for the toolkit's transitions (the login panel's 0.5-second spring) to end.
 constexpr double kSettleBeforeSnapshot = 0.6;
 constexpr double kSettleSlice = 0.05;
+constexpr double kSettleAtEnd = 1.0;
 
 const char* verbName(StepKind kind) {
   switch (kind) {
@@ -114,7 +115,8 @@ bool ScriptRunner::run(const std::vector<ScriptStep>& steps) {
       snapshot(slug(std::string(verbName(step.kind)) + (step.words.empty() ? "" : "-" + step.words[0])));
     }
   }
-  look();
+  // Transitions still running (a window fading out) end as the player would see them.
+  settle(kSettleAtEnd);
   say("the script ran to its end: " + std::to_string(steps.size()) + " steps, " + std::to_string(skipped) +
       " skipped");
   return true;
