@@ -19,6 +19,7 @@
 #include "sdk/login/VQSuForgetView.h"
 #include "sdk/login/VQSuRzView.h"
 #include "sdk/net/EndpointTable.h"
+#include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/ui/HBXWindowManager.h"
 #include "sdk/web/VQSuWebVC.h"
 #include "tests/sdk/assistant/VQSuUserVCSteps.h"
@@ -110,6 +111,17 @@ TEST_F(VQSuUserVCTest, NicknameFallbackAndTheBadge) {
   confirmedRead();
   EXPECT_EQ(badge->text(), "0");
   EXPECT_TRUE(badge->isHidden());
+  badge->setHidden(false);  // every message read on the server: the next load hides it
+  int answered = 0;
+  const platform::Value rows = admin("GET", "messages")["rows"];
+  for (const auto& row : rows) {
+    HBXRvkNetTool::sharedTool().PostWithURLString(
+        "Mynews/news", {{"id", row["id"]}, {"username", kAdult}}, [&](platform::Value) { ++answered; },
+        [&](platform::HttpError) { ++answered; });
+  }
+  ASSERT_TRUE(waitFor([&] { return answered == int(rows.size()); }));
+  userCenter->loadData();
+  EXPECT_TRUE(waitFor([&] { return badge->isHidden(); }));
   auto gone = std::weak_ptr<VQSuUserVC>(userCenter);
   tapPart("closeBtn");
   userCenter.reset();
