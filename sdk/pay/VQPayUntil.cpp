@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Base64.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemToast.h"
 #include "platform/ui/Window.h"
@@ -13,7 +14,6 @@
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/pay/VQIAPManager.h"
-#include "sdk/ui/HBXWindowManager.h"
 
 namespace keltar {
 
@@ -154,7 +154,7 @@ void VQPayUntil::doloadLocalIapOrder() {
 }
 
 void VQPayUntil::showHUD() {
-  std::shared_ptr<platform::Window> window = HBXWindowManager::topWindow();
+  std::shared_ptr<platform::Window> window = platform::Application::shared().keyWindow();
   hud_ = platform::ProgressHUD::showHUDAddedTo(window, true);
 }
 

@@ -6,7 +6,7 @@
 // allowed, "-5" unknown product). At launch it retries the verification of the newest purchase
 // whose verification never got an answer.
 //
-// One purchase runs at a time; a progress HUD covers the top window meanwhile. The entry and the
+// One purchase runs at a time; a progress HUD covers the key window meanwhile. The entry and the
 // recovery run on the main thread. The store's result may arrive on the store's thread: the
 // completion is called there, and the HUD is hidden through the main loop.
 #include <atomic>

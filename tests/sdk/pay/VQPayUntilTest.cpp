@@ -69,6 +69,19 @@ TEST_F(VQPayUntilTest, AnApprovedPurchaseIsCreditedAndEndsWithSuccess) {
   EXPECT_TRUE(toasts().empty());
 }
 
+// The HUD goes on the key window, also when that window does not cover the screen.
+TEST_F(VQPayUntilTest, TheHUDCoversTheKeyWindow) {
+  const auto keyWindow = std::make_shared<platform::Window>(platform::Rect{0, 0, 200, 100});
+  keyWindow->makeKeyAndVisible();
+  startPurchase(Value(6), std::string(kProduct), results.completion());
+  EXPECT_NE(platform::ProgressHUD::HUDForView(keyWindow), nullptr);
+  EXPECT_EQ(platform::ProgressHUD::HUDForView(window), nullptr);
+  ASSERT_TRUE(waitFor([&] { return results.any(); }));
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(results.all(), (std::vector<Value>{payResult("1", "购买成功")}));
+  EXPECT_EQ(platform::ProgressHUD::HUDForView(keyWindow), nullptr);
+}
+
 TEST_F(VQPayUntilTest, TheOrderRequestCarriesItsKeysInOrder) {
   FaultServer server(Fault::noBody);
   SDKSettings::shared().setApiBaseURL(server.apiBaseURL());
