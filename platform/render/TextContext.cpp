@@ -51,19 +51,24 @@ PangoFontDescription* fontDescription(const Font& font) {
 }  // namespace platform::detail
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig, Pango and GLib keep process-wide caches that they never free; the leak checker is
-// told so, and still reports every other leak.
+// Fontconfig, Pango and GLib keep process-wide caches that they never free, and so do GTK and
+// WebKitGTK of the desktop backend; the leak checker is told so, and still reports every other leak.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
+         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libwebkit2gtk-4.1.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n";
 }
 #endif
 
 #if defined(__SANITIZE_THREAD__)
-// Pango reads the font configuration on a GLib worker thread; the race checker cannot see the
-// libraries' own synchronisation, so it is told to skip their internals.
+// Pango reads the font configuration on a GLib worker thread, and GTK and WebKitGTK run threads of
+// their own; the race checker cannot see the libraries' own synchronisation, so it is told to skip
+// their internals.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:libfontconfig.so\nrace:libglib-2.0.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\n"
-         "race:libharfbuzz.so\nrace:libfreetype.so\n";
+         "race:libharfbuzz.so\nrace:libfreetype.so\n"
+         "race:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libgtk-3.so\nrace:libgdk-3.so\n"
+         "race:libwebkit2gtk-4.1.so\nrace:libjavascriptcoregtk-4.1.so\nrace:libsoup-3.0.so\n";
 }
 #endif

@@ -77,9 +77,3 @@ VirtualDisplay::~VirtualDisplay() {
 
 }  // namespace platform::testing
 
-// GTK, GLib, fontconfig and WebKitGTK keep what they set up until the process ends; the leak
-// checker of the sanitizer builds hears that these are theirs.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
-         "leak:libfontconfig.so\nleak:libwebkit2gtk-4.1.so\nleak:libjavascriptcoregtk-4.1.so\n";
-}
