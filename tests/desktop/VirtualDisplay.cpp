@@ -5,10 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <thread>
 
 namespace platform::testing {
 
@@ -25,15 +22,6 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-int freeDisplay() {
-  for (int n = 100; n < 300; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (!std::filesystem::exists(lock) && !std::filesystem::exists(socket)) return n;
-  }
-  return -1;
-}
-
 }  // namespace
 
 VirtualDisplay& VirtualDisplay::shared() {
@@ -48,22 +36,30 @@ VirtualDisplay::VirtualDisplay() {
     error_ = "Xvfb is not installed";
     return;
   }
-  const int n = freeDisplay();
-  if (n < 0) {
-    error_ = "no free X display number";
+  // Xvfb picks a display number nobody uses and writes it to the pipe once it listens.
+  int fds[2];
+  if (pipe(fds) != 0) {
+    error_ = "no pipe for Xvfb";
     return;
   }
-  const std::string display = ":" + std::to_string(n);
+  const std::string fd = std::to_string(fds[1]);
   server_ = fork();
   if (server_ == 0) {
-    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x800x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+    close(fds[0]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x800x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-  // Xvfb makes its socket within a moment; this waits for a process outside ours, not a timer.
-  for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    error_ = "Xvfb did not start";
+    return;
   }
+  const std::string display = ":" + number;
   setenv("DISPLAY", display.c_str(), 1);
   setenv("NO_AT_BRIDGE", "1", 1);
   if (!gtk_init_check(nullptr, nullptr)) error_ = "GTK cannot open the display " + display;

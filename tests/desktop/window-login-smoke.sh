@@ -33,15 +33,9 @@ fail() {
   exit 1
 }
 
-# A display number nobody uses.
-display=""
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb ":$display" -screen 0 480x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a display number nobody uses and writes it down once it listens.
+Xvfb -displayfd 3 -screen 0 480x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display"
 
 # Polls `condition` every 0.2 s for up to `seconds`.
 wait_for() {
@@ -53,7 +47,8 @@ wait_for() {
     sleep 0.2
   done
 }
-wait_for 10 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 # WebKitGTK's sandbox cannot start as root under Xvfb; this test alone turns it off.
 HOME="$work" XDG_RUNTIME_DIR="$work" NO_AT_BRIDGE=1 GDK_BACKEND=x11 WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 \
