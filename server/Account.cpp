@@ -6,11 +6,11 @@ namespace keltar::devserver {
 
 namespace {
 
-constexpr const char* kColumns =
+constexpr const char* kAccountColumns =
     "SELECT id, username, password_hash, phone, nickname, avatar, coins, real_name, "
     "id_number_masked, birth_date, minor_override, daily_allowance FROM accounts ";
 
-Account read(const Query& q) {
+Account readAccount(const Query& q) {
   Account a;
   a.id = q.integer(0);
   a.username = q.text(1);
@@ -28,9 +28,9 @@ Account read(const Query& q) {
 }
 
 std::optional<Account> findWhere(Database& db, const char* where, const SqlValue& value) {
-  Query q(db, std::string(kColumns) + where, {value});
+  Query q(db, std::string(kAccountColumns) + where, {value});
   if (!q.next()) return std::nullopt;
-  return read(q);
+  return readAccount(q);
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ std::optional<Account> Account::findByPhone(Database& db, std::string_view phone
 
 std::optional<Account> Account::findSignedIn(Database& db, std::string_view username, std::int64_t now) {
   Query q(db,
-          std::string(kColumns) +
+          std::string(kAccountColumns) +
               "WHERE username = ? AND EXISTS (SELECT 1 FROM sessions s WHERE s.account_id = accounts.id "
               "AND s.logout_time IS NULL AND s.login_time > ?)",
           {std::string(username), now - kSessionLifetime});
   if (!q.next()) return std::nullopt;
-  return read(q);
+  return readAccount(q);
 }
 
 bool Account::isMinor(std::string_view today) const {

@@ -15,7 +15,7 @@ using platform::Value;
 
 namespace {
 
-Value failure(const std::string& message) { return {{"a", 0}, {"b", message}}; }
+Value contentFailure(const std::string& message) { return {{"a", 0}, {"b", message}}; }
 
 std::int64_t pageCount(std::int64_t rows, std::int64_t size) { return (rows + size - 1) / size; }
 
@@ -61,9 +61,9 @@ std::string ContentService::messageLink(std::int64_t id, const std::string& url,
 Value ContentService::profile(const Value& params, const std::string& base) {
   return context_.withDb([&](Database& db) {
     std::optional<Account> account = signedIn(db, params, context_.now());
-    if (!account) return failure("请先登录");
+    if (!account) return contentFailure("请先登录");
     std::optional<Game> game = Game::find(db, param(params, "gid"));
-    if (!game) return failure("游戏不存在");
+    if (!game) return contentFailure("游戏不存在");
     int bound = account->phone ? 1 : 0;
     Value user = {{"avatar", absoluteLink(base, account->avatar)},
                   {"nicename", account->nickname},
@@ -85,7 +85,7 @@ Value ContentService::activities(const Value& params, const std::string& base) {
   std::int64_t page = pageParam(params, "pagecode");
   return context_.withDb([&](Database& db) {
     std::optional<Game> game = Game::find(db, param(params, "gid"));
-    if (!game) return failure("游戏不存在");
+    if (!game) return contentFailure("游戏不存在");
     Value rows = Value::array();
     Query q(db,
             "SELECT id, tag, title, url, time, pic FROM activities WHERE game = ? ORDER BY id DESC "
@@ -110,7 +110,7 @@ Value ContentService::servers(const Value& params) {
   std::int64_t display = param(params, "is_display") == "0" ? 0 : 1;
   return context_.withDb([&](Database& db) {
     std::optional<Game> game = Game::find(db, param(params, "gid"));
-    if (!game) return failure("游戏不存在");
+    if (!game) return contentFailure("游戏不存在");
     Value rows = Value::array();
     Query q(db,
             "SELECT servername, day, hour FROM servers WHERE game = ? AND is_display = ? "
@@ -128,9 +128,9 @@ Value ContentService::gifts(const Value& params) {
   std::int64_t page = pageParam(params, "pagecode");
   return context_.withDb([&](Database& db) {
     std::optional<Account> account = signedIn(db, params, context_.now());
-    if (!account) return failure("请先登录");
+    if (!account) return contentFailure("请先登录");
     std::optional<Game> game = Game::find(db, param(params, "gid"));
-    if (!game) return failure("游戏不存在");
+    if (!game) return contentFailure("游戏不存在");
     Value rows = Value::array();
     Query q(db,
             "SELECT p.id, p.name, p.excerpt, (SELECT COUNT(*) FROM gift_claims c WHERE c.pack = p.id), "
@@ -155,19 +155,19 @@ Value ContentService::claimGift(const Value& params) {
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
     std::optional<Account> account = signedIn(db, params, now);
-    if (!account) return failure("请先登录");
+    if (!account) return contentFailure("请先登录");
     std::optional<std::int64_t> total;
     {
       Query q(db, "SELECT total FROM gift_packs WHERE id = ?", {pack});
-      if (!q.next()) return failure("礼包不存在");
+      if (!q.next()) return contentFailure("礼包不存在");
       total = q.optionalInteger(0);
     }
     {
       Query q(db, "SELECT code FROM gift_claims WHERE pack = ? AND account_id = ?", {pack, account->id});
-      if (q.next()) return failure("您已领取过该礼包，礼包码：" + q.text(0));
+      if (q.next()) return contentFailure("您已领取过该礼包，礼包码：" + q.text(0));
     }
     if (total && count(db, "SELECT COUNT(*) FROM gift_claims WHERE pack = ?", {pack}) >= *total) {
-      return failure("礼包已领完");
+      return contentFailure("礼包已领完");
     }
     std::string code = "KT" + randomHex(5);
     std::transform(code.begin(), code.end(), code.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
@@ -182,7 +182,7 @@ Value ContentService::messages(const Value& params, const std::string& base) {
   std::string channel = param(params, "channel");
   return context_.withDb([&](Database& db) {
     std::optional<Account> account = signedIn(db, params, context_.now());
-    if (!account) return failure("请先登录");
+    if (!account) return contentFailure("请先登录");
     Value rows = Value::array();
     Query q(db,
             std::string("SELECT m.id, m.title, m.content, m.addtime, m.url, EXISTS (SELECT 1 FROM "
@@ -208,14 +208,14 @@ Value ContentService::readMessage(const Value& params, const std::string& base) 
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
     std::optional<Account> account = signedIn(db, params, now);
-    if (!account) return failure("请先登录");
+    if (!account) return contentFailure("请先登录");
     Value message;
     {
       Query q(db,
               "SELECT id, title, content, addtime, url FROM messages WHERE id = ? AND "
               "(account_id IS NULL OR account_id = ?)",
               {id, account->id});
-      if (!q.next()) return failure("消息不存在");
+      if (!q.next()) return contentFailure("消息不存在");
       message = {{"id", q.integer(0)}, {"status", "1"}, {"title", q.text(1)}, {"content", q.text(2)},
                  {"addtime", q.text(3)}, {"url", messageLink(q.integer(0), q.text(4), base)}};
     }

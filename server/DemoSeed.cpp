@@ -15,7 +15,7 @@ using platform::Value;
 
 namespace {
 
-bool fail(std::string* error, const std::string& reason) {
+bool failSeed(std::string* error, const std::string& reason) {
   if (error) *error = reason;
   return false;
 }
@@ -24,7 +24,7 @@ bool loadAccount(ServerContext& context, Database& db, const Value& row, std::st
   std::string name = param(row, "username");
   if (Account::find(db, name)) return true;
   std::optional<std::string> hash = hashPassword(param(row, "password"));
-  if (!hash) return fail(error, "cannot hash the password of " + name);
+  if (!hash) return failSeed(error, "cannot hash the password of " + name);
   std::int64_t now = context.now();
   std::string phone = param(row, "phone");
   db.run("INSERT INTO accounts (username, password_hash, phone, nickname, coins, created_at) "
@@ -34,7 +34,7 @@ bool loadAccount(ServerContext& context, Database& db, const Value& row, std::st
   std::int64_t id = db.lastInsertId();
   if (std::string number = param(row, "id_number"); !number.empty()) {
     std::optional<IdentityNumber> parsed = IdentityNumber::parse(number, context.dayOf(now));
-    if (!parsed) return fail(error, "invalid id_number of " + name);
+    if (!parsed) return failSeed(error, "invalid id_number of " + name);
     db.run("UPDATE accounts SET real_name = ?, id_number_masked = ?, birth_date = ? WHERE id = ?",
            {param(row, "real_name"), parsed->masked, parsed->birthDate, id});
   }
@@ -46,7 +46,7 @@ bool loadTable(Database& db, const TableSpec& kind, const Value& rows, std::stri
   for (const Value& row : rows) {
     std::string reason;
     if (!kind.insert(db, row, true, &reason) && !reason.empty()) {
-      return fail(error, std::string(kind.table) + ": " + reason);
+      return failSeed(error, std::string(kind.table) + ": " + reason);
     }
   }
   return true;
@@ -60,12 +60,12 @@ std::filesystem::path DemoSeed::sourceTreeFile() {
 
 bool DemoSeed::load(ServerContext& context, const std::filesystem::path& file, std::string* error) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(error, "cannot read the seed file " + file.string());
+  if (!in) return failSeed(error, "cannot read the seed file " + file.string());
   std::stringstream bytes;
   bytes << in.rdbuf();
   std::string parseError;
   std::optional<Value> seed = platform::parseJson(bytes.str(), &parseError);
-  if (!seed || !seed->is_object()) return fail(error, file.string() + ": " + parseError);
+  if (!seed || !seed->is_object()) return failSeed(error, file.string() + ": " + parseError);
   return context.withDb([&](Database& db) {
     Transaction transaction(db);
     for (const TableSpec& kind : TableSpec::all()) {

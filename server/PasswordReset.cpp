@@ -14,7 +14,7 @@ using platform::Value;
 
 namespace {
 
-Value answer(int status, const std::string& message) { return {{"a", status}, {"b", message}}; }
+Value resetAnswer(int status, const std::string& message) { return {{"a", status}, {"b", message}}; }
 
 // The account whose password the phone may reset, or the reason why there is none.
 std::variant<Account, std::string> accountOf(Database& db, const std::string& phone,
@@ -32,9 +32,9 @@ Value PasswordReset::sendCode(const Value& params) {
   std::string phone = param(params, "sj");
   return context_.withDb([&](Database& db) {
     auto account = accountOf(db, phone, param(params, "username"));
-    if (auto* reason = std::get_if<std::string>(&account)) return answer(0, *reason);
+    if (auto* reason = std::get_if<std::string>(&account)) return resetAnswer(0, *reason);
     SmsCodes::issue(context_, db, phone, "reset");
-    return answer(1, "验证码已发送");
+    return resetAnswer(1, "验证码已发送");
   });
 }
 
@@ -43,22 +43,22 @@ Value PasswordReset::reset(const Value& params) {
   std::string username = param(params, "username");
   std::string password = param(params, "password");
   std::string code = param(params, "yzm");
-  if (code.empty()) return answer(0, "请输入验证码");
-  if (!isValidPassword(password)) return answer(0, "密码须为6-32位字符");
+  if (code.empty()) return resetAnswer(0, "请输入验证码");
+  if (!isValidPassword(password)) return resetAnswer(0, "密码须为6-32位字符");
   auto found = context_.withDb([&](Database& db) { return accountOf(db, phone, username); });
-  if (auto* reason = std::get_if<std::string>(&found)) return answer(0, *reason);
+  if (auto* reason = std::get_if<std::string>(&found)) return resetAnswer(0, *reason);
   std::optional<std::string> hash = hashPassword(password);
-  if (!hash) return answer(0, "服务器错误");
+  if (!hash) return resetAnswer(0, "服务器错误");
   return context_.withDb([&](Database& db) {
     auto account = accountOf(db, phone, username);
-    if (auto* reason = std::get_if<std::string>(&account)) return answer(0, *reason);
-    if (!SmsCodes::consume(db, phone, "reset", code, context_.now())) return answer(0, "验证码错误或已过期");
+    if (auto* reason = std::get_if<std::string>(&account)) return resetAnswer(0, *reason);
+    if (!SmsCodes::consume(db, phone, "reset", code, context_.now())) return resetAnswer(0, "验证码错误或已过期");
     std::int64_t id = std::get<Account>(account).id;
     Transaction transaction(db);
     db.run("UPDATE accounts SET password_hash = ? WHERE id = ?", {*hash, id});
     Credentials::revokeAll(db, id);
     transaction.commit();
-    return answer(1, "密码修改成功");
+    return resetAnswer(1, "密码修改成功");
   });
 }
 

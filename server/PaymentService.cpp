@@ -13,7 +13,7 @@ using platform::Value;
 
 namespace {
 
-Value answer(int status, const std::string& message) { return {{"z", status}, {"b", message}}; }
+Value paymentAnswer(int status, const std::string& message) { return {{"z", status}, {"b", message}}; }
 
 constexpr std::size_t kMaxOrderId = 64;
 
@@ -92,21 +92,21 @@ std::optional<std::int64_t> moneyCents(std::string_view text) {
 }
 
 Value PaymentService::order(const Value& params) {
-  if (param(params, "z") != "iap") return answer(0, "不支持的支付方式");
+  if (param(params, "z") != "iap") return paymentAnswer(0, "不支持的支付方式");
   std::string orderId = param(params, "x");
-  if (orderId.empty() || orderId.size() > kMaxOrderId) return answer(0, "订单号无效");
+  if (orderId.empty() || orderId.size() > kMaxOrderId) return paymentAnswer(0, "订单号无效");
   std::string money = param(params, "b");
   std::optional<std::int64_t> cents = moneyCents(money);
-  if (!cents) return answer(0, "金额异常");
+  if (!cents) return paymentAnswer(0, "金额异常");
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
     std::optional<Game> game = Game::find(db, param(params, "f"), param(params, "j"));
-    if (!game) return answer(0, "游戏不存在");
+    if (!game) return paymentAnswer(0, "游戏不存在");
     std::optional<Account> account = Account::findSignedIn(db, param(params, "c"), now);
-    if (!account) return answer(0, "请先登录");
+    if (!account) return paymentAnswer(0, "请先登录");
     std::optional<std::string> product = productAtPrice(db, game->row, *cents, param(params, "l"));
-    if (!product) return answer(0, "没有该金额的商品");
-    if (findOrder(db, orderId)) return answer(0, "订单号重复");
+    if (!product) return paymentAnswer(0, "没有该金额的商品");
+    if (findOrder(db, orderId)) return paymentAnswer(0, "订单号重复");
     db.run("INSERT INTO orders (order_id, account_id, username, game, app_id, kind, money, role_id, "
            "server_id, os, device, channel, product_id, product_name, product_desc, attach, "
            "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -114,7 +114,7 @@ Value PaymentService::order(const Value& params) {
             money, param(params, "d"), param(params, "e"), param(params, "os"), param(params, "h"),
             param(params, "k"), *product, param(params, "l"), param(params, "y"),
             param(params, "n"), now});
-    return answer(1, "下单成功");
+    return paymentAnswer(1, "下单成功");
   });
 }
 
@@ -125,7 +125,7 @@ Value PaymentService::verify(const Value& params) {
   return context_.withDb([&](Database& db) {
     std::int64_t now = context_.now();
     std::optional<Order> order = findOrder(db, orderId);
-    if (!order) return answer(0, "订单不存在");
+    if (!order) return paymentAnswer(0, "订单不存在");
     std::optional<platform::StoreReceipt> receipt;
     if (receiptBytes) receipt = platform::StoreReceipt::verify(*receiptBytes, context_.settings().storeKey);
     platform::StoreReceipt seen = receipt.value_or(platform::StoreReceipt{});
@@ -137,7 +137,7 @@ Value PaymentService::verify(const Value& params) {
     };
     auto refuse = [&](const std::string& outcome, const std::string& message) {
       record("refused: " + outcome);
-      return answer(0, message);
+      return paymentAnswer(0, message);
     };
     if (!receipt) return refuse("not signed by the store", "收据校验失败");
     std::optional<Game> game = Game::findByRow(db, order->game);
@@ -153,7 +153,7 @@ Value PaymentService::verify(const Value& params) {
         return refuse("order credited with another transaction", "订单已完成");
       }
       record("repeat");
-      return answer(1, "订单已完成");
+      return paymentAnswer(1, "订单已完成");
     }
     if (std::optional<std::string> other = orderOfTransaction(db, seen.transactionId)) {
       return refuse("transaction used by order " + *other, "收据已被使用");
@@ -167,7 +167,7 @@ Value PaymentService::verify(const Value& params) {
            {orderId, order->accountId, seen.productId, order->money, now});
     record("credited");
     transaction.commit();
-    return answer(1, "支付成功");
+    return paymentAnswer(1, "支付成功");
   });
 }
 

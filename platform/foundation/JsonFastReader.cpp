@@ -11,8 +11,8 @@
 namespace platform {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isJsonDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -21,7 +21,7 @@ int hexDigit(char c) {
   return -1;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void appendJsonUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -56,7 +56,7 @@ class Reader {
 
  private:
   void skipSpace() {
-    while (p_ != end_ && isSpace(*p_)) ++p_;
+    while (p_ != end_ && isJsonSpace(*p_)) ++p_;
   }
 
   bool literal(std::string_view word) {
@@ -215,7 +215,7 @@ class Reader {
       if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
       c = 0x10000 + ((*c - 0xD800) << 10) + (*low - 0xDC00);
     }
-    appendUtf8(out, *c);
+    appendJsonUtf8(out, *c);
     return true;
   }
 
@@ -225,22 +225,22 @@ class Reader {
     const char* start = p_;
     const bool negative = *p_ == '-';
     if (negative) ++p_;
-    if (p_ == end_ || !isDigit(*p_)) return false;
+    if (p_ == end_ || !isJsonDigit(*p_)) return false;
     if (*p_ == '0') ++p_;
-    else while (p_ != end_ && isDigit(*p_)) ++p_;
+    else while (p_ != end_ && isJsonDigit(*p_)) ++p_;
     const char* integerEnd = p_;
     bool floating = false;
     if (p_ != end_ && *p_ == '.') {
       ++p_;
-      if (p_ == end_ || !isDigit(*p_)) return false;
-      while (p_ != end_ && isDigit(*p_)) ++p_;
+      if (p_ == end_ || !isJsonDigit(*p_)) return false;
+      while (p_ != end_ && isJsonDigit(*p_)) ++p_;
       floating = true;
     }
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
       ++p_;
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      if (p_ == end_ || !isDigit(*p_)) return false;
-      while (p_ != end_ && isDigit(*p_)) ++p_;
+      if (p_ == end_ || !isJsonDigit(*p_)) return false;
+      while (p_ != end_ && isJsonDigit(*p_)) ++p_;
       floating = true;
     }
     const char* digits = start + (negative ? 1 : 0);

@@ -32,7 +32,7 @@ struct MallocFree {
 };
 using CString = std::unique_ptr<char, MallocFree>;
 
-void setError(std::string* error, std::string text) {
+void setPlistError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
@@ -203,26 +203,26 @@ std::optional<Value> fromPlist(plist_t node, int depth, std::string& error) {
 
 std::optional<Value> readPropertyList(const Bytes& bytes, std::string* error) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-    setError(error, bytes.empty() ? "empty property list" : "property list too large");
+    setPlistError(error, bytes.empty() ? "empty property list" : "property list too large");
     return std::nullopt;
   }
   plist_t raw = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
   PlistPtr root(raw);
   if (!root) {
-    setError(error, "not a property list");
+    setPlistError(error, "not a property list");
     return std::nullopt;
   }
   std::string problem;
   auto value = fromPlist(root.get(), 0, problem);
-  if (!value) setError(error, problem);
+  if (!value) setPlistError(error, problem);
   return value;
 }
 
 std::optional<Value> readPropertyListFile(const std::string& path, std::string* error) {
   auto bytes = readFile(path);
   if (!bytes) {
-    setError(error, "cannot read " + path);
+    setPlistError(error, "cannot read " + path);
     return std::nullopt;
   }
   return readPropertyList(*bytes, error);
@@ -232,7 +232,7 @@ std::optional<Bytes> writePropertyList(const Value& v, PlistFormat format, std::
   std::string problem;
   PlistPtr root = toPlist(v, 0, problem);
   if (!root) {
-    setError(error, problem);
+    setPlistError(error, problem);
     return std::nullopt;
   }
   char* out = nullptr;  // the writers fill the pointer only when it starts null
@@ -240,7 +240,7 @@ std::optional<Bytes> writePropertyList(const Value& v, PlistFormat format, std::
   if (format == PlistFormat::xml) plist_to_xml(root.get(), &out, &length);
   else plist_to_bin(root.get(), &out, &length);
   if (!out) {
-    setError(error, "property list could not be written");
+    setPlistError(error, "property list could not be written");
     return std::nullopt;
   }
   Bytes bytes(out, length);

@@ -17,7 +17,7 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedDirective(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -26,7 +26,7 @@ std::string_view trimmed(std::string_view text) {
 
 // Whole non-negative seconds; nothing for anything else.
 std::optional<Seconds> parseSeconds(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedDirective(text);
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -52,10 +52,10 @@ Directives parseCacheControl(const std::string& value) {
   std::string_view rest = value;
   while (!rest.empty()) {
     const auto comma = rest.find(',');
-    const std::string_view item = trimmed(rest.substr(0, comma));
+    const std::string_view item = trimmedDirective(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     const auto equals = item.find('=');
-    const std::string name = lowered(trimmed(item.substr(0, equals)));
+    const std::string name = lowered(trimmedDirective(item.substr(0, equals)));
     if (name == "no-store" || name == "no-cache" || name == "private") result.forbidden = true;
     if (name == "max-age") {
       const auto seconds = equals == std::string_view::npos ? std::nullopt : parseSeconds(item.substr(equals + 1));

@@ -32,7 +32,7 @@ long timeoutMilliseconds(const std::optional<Seconds>& timeout) {
                                                                        : static_cast<long>(ms);
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedHeaderText(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -75,7 +75,7 @@ HttpError httpErrorFor(CURLcode code, bool bodyTooLarge, const char* detail) {
     return {HttpErrorCode::tooLarge, "reply body exceeds " + std::to_string(HttpSession::maxBodyBytes) + " bytes"};
   }
   std::string description = curl_easy_strerror(code);
-  if (detail && *detail) description += std::string(": ") + std::string(trimmed(detail));
+  if (detail && *detail) description += std::string(": ") + std::string(trimmedHeaderText(detail));
   return {codeFor(code), description};
 }
 
@@ -164,8 +164,8 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
   }
   const auto colon = line.find(':');
   if (colon != std::string_view::npos && colon > 0) {
-    transfer.response_.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
-                                            std::string(trimmed(line.substr(colon + 1))));
+    transfer.response_.headers.emplace_back(std::string(trimmedHeaderText(line.substr(0, colon))),
+                                            std::string(trimmedHeaderText(line.substr(colon + 1))));
   }
   return bytes;
 }

@@ -9,7 +9,7 @@ namespace {
 
 bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedDecimalText(std::string_view text) {
   while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
   return text;
@@ -86,7 +86,7 @@ void Decimal::normalize() {
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedDecimalText(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

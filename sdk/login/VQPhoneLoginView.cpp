@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kCountdownSeconds = 30;
 
-std::string textOf(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
+std::string phoneFieldText(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
 
 std::string secondsLeftTitle(int seconds) {
   char title[32];
@@ -47,7 +47,7 @@ void VQPhoneLoginView::registerLayoutClass() {
 }
 
 void VQPhoneLoginView::getCode(platform::CountdownButton& sender) {
-  const std::string phone = textOf(phoneF());
+  const std::string phone = phoneFieldText(phoneF());
   if (platform::utf16Length(phone) != 11) {
     HBXMessage::showMessage("请检查手机号", sharedView());
     return;
@@ -82,15 +82,15 @@ void VQPhoneLoginView::getCode(platform::CountdownButton& sender) {
 void VQPhoneLoginView::loginBtnClick(platform::Button&) {
   endEditing(true);
   if (!isOK() || !loginBlock_) return;
-  loginBlock_(textOf(phoneF()), textOf(codeF()), textOf(pwdF()));
+  loginBlock_(phoneFieldText(phoneF()), phoneFieldText(codeF()), phoneFieldText(pwdF()));
 }
 
 bool VQPhoneLoginView::isOK() {
   const char* failure = nullptr;
   auto agreement = protocalBtn();
-  if (platform::utf16Length(textOf(phoneF())) != 11) failure = "请检查手机号";
-  else if (textOf(codeF()).empty()) failure = "输入验证码";
-  else if (textOf(pwdF()).empty()) failure = "输入密码";
+  if (platform::utf16Length(phoneFieldText(phoneF())) != 11) failure = "请检查手机号";
+  else if (phoneFieldText(codeF()).empty()) failure = "输入验证码";
+  else if (phoneFieldText(pwdF()).empty()) failure = "输入密码";
   else if (!agreement || !agreement->isSelected()) failure = "请查看用户协议";
   if (failure) HBXMessage::showMessage(failure, sharedView());
   return failure == nullptr;

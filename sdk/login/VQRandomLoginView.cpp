@@ -18,7 +18,7 @@ namespace keltar {
 
 namespace {
 
-std::string textOf(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
+std::string randomFieldText(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
 
 }  // namespace
 
@@ -55,14 +55,14 @@ void VQRandomLoginView::awakeFromNib() {
 void VQRandomLoginView::doLoginBtnClick(platform::Button&) {
   endEditing(true);
   if (!isOK() || !loginBlock_) return;
-  loginBlock_(textOf(nameF()), textOf(pwdF()));
+  loginBlock_(randomFieldText(nameF()), randomFieldText(pwdF()));
 }
 
 bool VQRandomLoginView::isOK() {
   const char* failure = nullptr;
   auto agreement = protocalBtn();
-  if (platform::utf16Length(textOf(nameF())) < 6) failure = "用户名不少于6位";
-  else if (platform::utf16Length(textOf(pwdF())) < 6) failure = "密码不能少于6位";
+  if (platform::utf16Length(randomFieldText(nameF())) < 6) failure = "用户名不少于6位";
+  else if (platform::utf16Length(randomFieldText(pwdF())) < 6) failure = "密码不能少于6位";
   else if (!agreement || !agreement->isSelected()) failure = "请查看用户协议";
   if (failure) HBXMessage::showMessage(failure, sharedView());
   return failure == nullptr;

@@ -18,17 +18,17 @@ using platform::Value;
 
 namespace {
 
-constexpr int kCountdownSeconds = 30;
+constexpr int kResetCountdownSeconds = 30;
 constexpr platform::Seconds kCloseDelay = 0.5;
 constexpr const char* kServerError = "服务器错误";
 
-std::string secondsLeftTitle(int seconds) { return "剩余" + std::to_string(seconds) + "秒"; }
+std::string resetSecondsLeftTitle(int seconds) { return "剩余" + std::to_string(seconds) + "秒"; }
 
 std::size_t lengthOf(const std::shared_ptr<platform::TextField>& field) {
   return field ? platform::utf16Length(field->text()) : 0;
 }
 
-std::string textOf(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
+std::string resetFieldText(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void VQSuForgetView::doSendCode(platform::CountdownButton& button) {
   auto weakButton = std::weak_ptr<platform::CountdownButton>(
       std::static_pointer_cast<platform::CountdownButton>(button.sharedView()));
   getSdkCodeWithNumber(
-      textOf(numF()), std::string(), std::string("5"),
+      resetFieldText(numF()), std::string(), std::string("5"),
       [self, weakButton](std::shared_ptr<VQBaseResponse> reply) {
         HBXMessage::showMessage(reply->mesage(), self);
         if (auto b = weakButton.lock()) self->startCountdown(*b);
@@ -90,21 +90,21 @@ void VQSuForgetView::doSendCode(platform::CountdownButton& button) {
 
 void VQSuForgetView::startCountdown(platform::CountdownButton& button) {
   button.setEnabled(false);
-  button.setTitle(secondsLeftTitle(kCountdownSeconds));
-  button.setOnChange([](platform::CountdownButton& b, int left) { b.setTitle(secondsLeftTitle(left)); });
+  button.setTitle(resetSecondsLeftTitle(kResetCountdownSeconds));
+  button.setOnChange([](platform::CountdownButton& b, int left) { b.setTitle(resetSecondsLeftTitle(left)); });
   button.setOnFinish([](platform::CountdownButton& b) {
     b.setEnabled(true);
     b.setTitle(std::string("重新获取"));
   });
-  button.startCountdown(kCountdownSeconds);
+  button.startCountdown(kResetCountdownSeconds);
 }
 
 void VQSuForgetView::doCommit() {
   if (!isOK()) return;
   Value dict = Value::object();
-  setObjectForField(dict, Value(textOf(numF())), "phone");
-  setObjectForField(dict, Value(textOf(codeF())), "yzm");
-  setObjectForField(dict, Value(textOf(pwdF())), "password");
+  setObjectForField(dict, Value(resetFieldText(numF())), "phone");
+  setObjectForField(dict, Value(resetFieldText(codeF())), "yzm");
+  setObjectForField(dict, Value(resetFieldText(pwdF())), "password");
   const auto userName = ShareVale::sharedInstance().userName();
   setObjectForField(dict, userName ? std::optional<Value>(*userName) : std::nullopt, "username");
   auto self = std::static_pointer_cast<VQSuForgetView>(sharedView());

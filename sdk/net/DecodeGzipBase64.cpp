@@ -79,7 +79,7 @@ std::optional<Bytes> encodeBody(const Value& params, const KeyTable& table, plat
 }
 
 // Byte length of the UTF-8 sequence a lead byte announces (1 for a byte that leads none).
-std::size_t sequenceLength(char lead) {
+std::size_t utf8SequenceLength(char lead) {
   const auto byte = static_cast<unsigned char>(lead);
   if (byte >= 0xF0) return 4;
   if (byte >= 0xE0) return 3;
@@ -137,7 +137,7 @@ std::vector<std::string> DecodeGzipBase64::getArrayFromStr(std::string_view text
   return guarded([&] {
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < text.size();) {
-      std::size_t length = sequenceLength(text[i]);
+      std::size_t length = utf8SequenceLength(text[i]);
       if (i + length > text.size() || !platform::isValidUtf8(text.substr(i, length))) length = 1;
       characters.emplace_back(text.substr(i, length));
       i += length;

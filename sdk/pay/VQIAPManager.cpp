@@ -33,7 +33,7 @@ const char* messageOf(int type) {
   }
 }
 
-std::optional<platform::Value> valueOf(const VQIAPManager::Text& text) {
+std::optional<platform::Value> orderValueOf(const VQIAPManager::Text& text) {
   if (!text) return std::nullopt;
   return platform::Value(*text);
 }
@@ -237,9 +237,9 @@ void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& 
 // running by the time it arrives.
 void VQIAPManager::postReceipt(const IapOrder& order, const std::string& receipt, bool report) {
   platform::Value params = platform::Value::object();
-  setObjectForField(params, valueOf(order.orderId), "orderid");
+  setObjectForField(params, orderValueOf(order.orderId), "orderid");
   params["apple_receipt"] = platform::Base64::encode(receipt, platform::Base64::Lines::unbroken);
-  setObjectForField(params, valueOf(order.money), "iapMoney");
+  setObjectForField(params, orderValueOf(order.money), "iapMoney");
   std::weak_ptr<VQIAPManager> weak = weak_from_this();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::payResult), params,

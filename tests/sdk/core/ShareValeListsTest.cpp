@@ -13,7 +13,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
-namespace {
+namespace share_vale_lists_test {
 
 using platform::Value;
 using Text = std::optional<std::string>;
@@ -157,5 +157,5 @@ TEST_F(ShareValeListsTest, PendingOrdersCanBeChangedFromSeveralThreadsWithoutLos
   EXPECT_EQ(orders.size(), expected.size());
 }
 
-}  // namespace
+}  // namespace share_vale_lists_test
 }  // namespace keltar

@@ -11,7 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
-namespace {
+namespace share_vale_store_test {
 
 using platform::Value;
 using Text = std::optional<std::string>;
@@ -113,5 +113,5 @@ TEST_F(ShareValeStoreTest, ANewPasswordReplacesALeftoverUserDefaultsCopy) {
   EXPECT_EQ(share().passWord(), Text("new-pw"));
 }
 
-}  // namespace
+}  // namespace share_vale_store_test
 }  // namespace keltar

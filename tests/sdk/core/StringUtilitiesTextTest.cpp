@@ -9,7 +9,7 @@
 #include "sdk/core/StringUtilities.h"
 
 namespace keltar {
-namespace {
+namespace string_utilities_text_test {
 
 struct Case {
   std::string input;
@@ -176,5 +176,5 @@ TEST(StringUtilitiesText, TextHeightIsTheWrappedHeightInTheSystemFont) {
   for (const double width : {-1.0, nan, -inf, inf}) EXPECT_EQ(getHeightWithText(text, width, 16), unwrapped) << width;
 }
 
-}  // namespace
+}  // namespace string_utilities_text_test
 }  // namespace keltar

@@ -8,7 +8,7 @@
 #include "sdk/core/StringUtilities.h"
 
 namespace keltar {
-namespace {
+namespace string_utilities_validation_test {
 
 struct Case {
   std::string input;
@@ -153,5 +153,5 @@ TEST(StringUtilitiesValidation, ThreadsShareTheCompiledExpressions) {
   for (auto& thread : threads) thread.join();
 }
 
-}  // namespace
+}  // namespace string_utilities_validation_test
 }  // namespace keltar

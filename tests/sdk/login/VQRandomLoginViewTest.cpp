@@ -16,7 +16,7 @@
 #include "tests/support/FaultServer.h"
 
 namespace keltar {
-namespace {
+namespace vq_random_login_view_test {
 
 using Sent = std::vector<std::pair<std::string, std::string>>;
 
@@ -138,5 +138,5 @@ TEST(VQRandomLoginViewProposal, OnlyASuccessfulReplyFillsTheName) {
   }
 }
 
-}  // namespace
+}  // namespace vq_random_login_view_test
 }  // namespace keltar

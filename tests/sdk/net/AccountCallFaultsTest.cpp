@@ -19,7 +19,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar::testing {
-namespace {
+namespace account_call_faults_test {
 
 using platform::Value;
 
@@ -230,5 +230,5 @@ TEST_F(AccountCallFaultsTest, ALoginWithoutAnswerFailsAfterTheTimeOut) {
   EXPECT_FALSE(ShareVale::sharedInstance().getAccountList());
 }
 
-}  // namespace
+}  // namespace account_call_faults_test
 }  // namespace keltar::testing

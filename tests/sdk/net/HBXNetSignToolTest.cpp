@@ -15,7 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
-namespace {
+namespace hbx_net_sign_tool_test {
 
 using platform::HttpError;
 using platform::HttpErrorCode;
@@ -171,5 +171,5 @@ TEST_F(HBXNetSignToolTest, GivesUpAfterTenSeconds) {
   EXPECT_LT(waited.count(), 30.0);
 }
 
-}  // namespace
+}  // namespace hbx_net_sign_tool_test
 }  // namespace keltar

@@ -24,7 +24,7 @@
 #include "tests/support/FaultServer.h"
 
 namespace keltar::testing {
-namespace {
+namespace vq_iap_manager_test {
 
 using platform::PaymentOutcome;
 using platform::StoreSimulation;
@@ -232,5 +232,5 @@ TEST_F(VQIAPManagerTest, ARestoredTransactionIsFinishedWithoutAResult) {
   EXPECT_TRUE(pendingOrders().empty());
 }
 
-}  // namespace
+}  // namespace vq_iap_manager_test
 }  // namespace keltar::testing

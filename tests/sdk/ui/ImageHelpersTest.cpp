@@ -11,7 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
-namespace {
+namespace image_helpers_test {
 
 using platform::BlendMode;
 using platform::Color;
@@ -180,5 +180,5 @@ TEST(TintedImages, KeepTheImagesShapeInEveryBlendMode) {
   }
 }
 
-}  // namespace
+}  // namespace image_helpers_test
 }  // namespace keltar

@@ -7,7 +7,7 @@
 #include "sdk/ui/TextFieldHelpers.h"
 
 namespace keltar {
-namespace {
+namespace label_and_field_helpers_test {
 
 using platform::Color;
 using platform::Font;
@@ -64,5 +64,5 @@ TEST(TextFieldPlaceText, SetsAGreyPlaceholderAndAClearButtonWhileEditing) {
   EXPECT_EQ(field.clearButtonMode(), platform::TextFieldViewMode::whileEditing);
 }
 
-}  // namespace
+}  // namespace label_and_field_helpers_test
 }  // namespace keltar

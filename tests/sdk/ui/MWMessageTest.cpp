@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
-namespace {
+namespace mw_message_test {
 
 using platform::Color;
 using platform::Label;
@@ -80,5 +80,5 @@ TEST(MWMessage, GoesIntoTheKeyWindowFadesAndIsRemovedAfterTwoPointThreeSeconds) 
   EXPECT_TRUE(key->subviews().empty());
 }
 
-}  // namespace
+}  // namespace mw_message_test
 }  // namespace keltar
