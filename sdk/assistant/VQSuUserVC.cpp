@@ -20,13 +20,13 @@ namespace keltar {
 
 namespace {
 
-constexpr int kFirstShortcutTag = 10;
-constexpr int kLastShortcutTag = 14;
-constexpr double kSectionGap = 10;
-constexpr double kShadowRadius = 10;
-constexpr double kShortcutSpace = 5;
+constexpr int kUserCenterFirstShortcut = 10;
+constexpr int kUserCenterLastShortcut = 14;
+constexpr double kUserCenterSectionGap = 10;
+constexpr double kUserCenterShadowRadius = 10;
+constexpr double kUserCenterShortcutSpace = 5;
 
-platform::Color orange() { return platform::Color::rgb(1, 127 / 255.0, 0, 1); }
+platform::Color userCenterOrange() { return platform::Color::rgb(1, 127 / 255.0, 0, 1); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void VQSuUserVC::_initUI() {
   msgArr_.clear();
   if (auto label = versionL()) label->setText(std::string(EndpointTable::sdkVersion));
   for (const auto& pic : {onePic_.lock(), twoPic_.lock()}) {
-    if (pic) pic->setImage(imageWithColor(orange()));
+    if (pic) pic->setImage(imageWithColor(userCenterOrange()));
   }
   if (auto button = autoLoginBtn()) button->setSelected(!ShareVale::sharedInstance().isNotAutoLogin());
   if (auto icon = iconView()) {
@@ -137,15 +137,15 @@ void VQSuUserVC::viewDidLayoutSubviews() {
   if (auto card = userView_.lock()) viewShadowWithCornerRadius(*card, 10, 3, {0, 2});
   for (const auto& section : {btnsView_.lock(), infoView_.lock(), setView_.lock(), activityView_.lock(),
                               platView_.lock(), fuliView_.lock()}) {
-    if (section) viewShadowWithRadius(*section, kShadowRadius);
+    if (section) viewShadowWithRadius(*section, kUserCenterShadowRadius);
   }
   if (auto buttons = btnsView()) {
-    for (int tag = kFirstShortcutTag; tag <= kLastShortcutTag; ++tag) {
+    for (int tag = kUserCenterFirstShortcut; tag <= kUserCenterLastShortcut; ++tag) {
       auto button = std::dynamic_pointer_cast<platform::Button>(buttons->viewWithTag(tag));
       if (!button) continue;
       button->addTarget(self(), &VQSuUserVC::goToOtherVC, platform::ControlEvent::touchUpInside);
       button->layoutIfNeeded();
-      buttonLayoutWithEdgeInsetsStyle(*button, ButtonEdgeInsetsStyleTop, kShortcutSpace);
+      buttonLayoutWithEdgeInsetsStyle(*button, ButtonEdgeInsetsStyleTop, kUserCenterShortcutSpace);
     }
   }
   isLayout_ = true;
@@ -153,7 +153,7 @@ void VQSuUserVC::viewDidLayoutSubviews() {
 
 // The header bar under the safe-area spacer and the scroll view under it; in the scroll view
 // the decorative band at the top and the sections in their order of the scene, each
-// kSectionGap under the one before.
+// kUserCenterSectionGap under the one before.
 void VQSuUserVC::layoutSections() {
   auto root = view();
   auto header = headerView_.lock();
@@ -173,11 +173,11 @@ void VQSuUserVC::layoutSections() {
     setHeight(*table, kActivityRowHeight * double(msgArr_.size()));
     setHeight(*activities, bottom(*table));
   }
-  double y = kSectionGap;
+  double y = kUserCenterSectionGap;
   for (const auto& sub : scroll->subviews()) {
     if (sub == onePic_.lock() || sub->isHidden()) continue;
     setTop(*sub, y);
-    y = bottom(*sub) + kSectionGap;
+    y = bottom(*sub) + kUserCenterSectionGap;
   }
   scroll->setContentSize({width(*scroll), y + root->safeAreaInsets().bottom});
 }

@@ -21,12 +21,8 @@ namespace keltar {
 
 namespace {
 
-constexpr platform::Seconds kCopyToastDelay = 0.1;
-constexpr double kCoverAlpha = 0.2;
-
-std::string text(const platform::Value& dic, const char* key) {
-  return platform::textValue(platform::member(dic, key)).value_or("");
-}
+constexpr platform::Seconds kAccountCopyToastDelay = 0.1;
+constexpr double kUserCenterCoverAlpha = 0.2;
 
 // The navigation controller the user center was presented in, or the screen itself.
 std::shared_ptr<platform::ViewController> presented(VQSuUserVC& screen) {
@@ -58,13 +54,13 @@ void VQSuUserVC::goToWebAgreement() {
 
 void VQSuUserVC::platBtnClick() {
   const platform::Value* post = platform::member(dic_, "post");
-  goToWebWithName("平台专属活动", post ? text(*post, "url") : "");
+  goToWebWithName("平台专属活动", platform::textValue(post ? platform::member(*post, "url") : nullptr).value_or(""));
 }
 
 std::shared_ptr<platform::View> VQSuUserVC::coverView() {
   if (!coverView_) {
     coverView_ = std::make_shared<platform::View>(view()->frame());
-    coverView_->setBackgroundColor(platform::Color::rgb(0, 0, 0, kCoverAlpha));
+    coverView_->setBackgroundColor(platform::Color::rgb(0, 0, 0, kUserCenterCoverAlpha));
   }
   return coverView_;
 }
@@ -113,7 +109,7 @@ void VQSuUserVC::showForgetView() {
 void VQSuUserVC::doCopy() {
   platform::Pasteboard::general().setString(ShareVale::sharedInstance().userName().value_or(""));
   std::weak_ptr<VQSuUserVC> weak = self();
-  platform::postToMainAfter(kCopyToastDelay, [weak] {
+  platform::postToMainAfter(kAccountCopyToastDelay, [weak] {
     if (auto me = weak.lock()) HBXMessage::showMessage("账号复制成功", me->view());
   });
 }

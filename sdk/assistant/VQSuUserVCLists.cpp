@@ -19,15 +19,15 @@ namespace keltar {
 
 namespace {
 
-constexpr const char* kHomeCell = "VQSuHomeCell";
+constexpr const char* kUserCenterActivityCell = "VQSuHomeCell";
 
-enum ShortcutTag { kServersTag = 10, kGiftsTag = 11, kServiceTag = 12 };
+enum UserCenterShortcut { kServersTag = 10, kGiftsTag = 11, kServiceTag = 12 };
 
 }  // namespace
 
 void VQSuUserVC::registerActivityCell(platform::TableView& table) {
   VQSuHomeCell::registerLayoutClass();
-  table.registerCell(kHomeCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeCell>(kHomeCell)); });
+  table.registerCell(kUserCenterActivityCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeCell>(kUserCenterActivityCell)); });
 }
 
 // No status is read; a failure keeps the rows.
@@ -49,7 +49,7 @@ void VQSuUserVC::loadMsgData() {
 int VQSuUserVC::numberOfRows(platform::TableView&, int) { return int(msgArr_.size()); }
 
 std::shared_ptr<platform::TableViewCell> VQSuUserVC::cellForRow(platform::TableView& table, platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<VQSuHomeCell>(table.dequeueReusableCell(kHomeCell));
+  auto cell = std::dynamic_pointer_cast<VQSuHomeCell>(table.dequeueReusableCell(kUserCenterActivityCell));
   if (!cell) return std::make_shared<platform::TableViewCell>();
   if (path.row >= 0 && std::size_t(path.row) < msgArr_.size()) cell->setModel(msgArr_[std::size_t(path.row)]);
   return cell;

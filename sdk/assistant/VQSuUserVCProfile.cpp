@@ -18,16 +18,16 @@ namespace {
 
 using platform::Value;
 
-const Value& part(const Value& dic, const char* key) {
+const Value& profilePart(const Value& dic, const char* key) {
   static const Value none;
   const Value* found = platform::member(dic, key);
   return found ? *found : none;
 }
 
-std::string text(const Value& dic, const char* key) { return platform::textValue(platform::member(dic, key)).value_or(""); }
+std::string profileText(const Value& dic, const char* key) { return platform::textValue(platform::member(dic, key)).value_or(""); }
 
 // Absent session values go out empty, as the form client sends every text it is given.
-Value withText(Value fields, const char* key, const ShareVale::Text& value) {
+Value withSessionText(Value fields, const char* key, const ShareVale::Text& value) {
   fields[key] = value.value_or("");
   return fields;
 }
@@ -37,10 +37,10 @@ Value withText(Value fields, const char* key, const ShareVale::Text& value) {
 void VQSuUserVC::loadData() {
   auto& session = ShareVale::sharedInstance();
   Value parameters = Value::object();
-  parameters = withText(std::move(parameters), "username", session.userName());
-  parameters = withText(std::move(parameters), "appid", session.appID());
-  parameters = withText(std::move(parameters), "gid", session.gameID());
-  parameters = withText(std::move(parameters), "cpsId", session.chanelid());
+  parameters = withSessionText(std::move(parameters), "username", session.userName());
+  parameters = withSessionText(std::move(parameters), "appid", session.appID());
+  parameters = withSessionText(std::move(parameters), "gid", session.gameID());
+  parameters = withSessionText(std::move(parameters), "cpsId", session.chanelid());
   std::weak_ptr<VQSuUserVC> weak = self();
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::userProfile), parameters,
@@ -51,7 +51,7 @@ void VQSuUserVC::loadData() {
           HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), me->view());
           return;
         }
-        me->dic_ = part(reply, "c");
+        me->dic_ = profilePart(reply, "c");
         me->setUpUI();
         me->loadMsgData();
       },
@@ -61,15 +61,15 @@ void VQSuUserVC::loadData() {
 }
 
 void VQSuUserVC::setUpUI() {
-  const Value& uinfo = part(dic_, "uinfo");
-  setGameIconWithUrlStr(iconView(), text(uinfo, "avatar"), "VQ_Helper_UserIcon.png");
-  const std::string nickname = text(uinfo, "nicename");
+  const Value& uinfo = profilePart(dic_, "uinfo");
+  setGameIconWithUrlStr(iconView(), profileText(uinfo, "avatar"), "VQ_Helper_UserIcon.png");
+  const std::string nickname = profileText(uinfo, "nicename");
   if (auto label = nickL()) label->setText(nickname.empty() ? "昵称" : nickname);
   if (auto label = nameL()) label->setText("平台币：" + platform::textValue(platform::member(uinfo, "money")).value_or("(null)"));
   isBang_ = platform::boolValue(platform::member(uinfo, "ismobile"));
   setIsRz(platform::boolValue(platform::member(uinfo, "id_card")));
-  if (auto label = platL()) label->setText(text(part(dic_, "post"), "t_desc"));
-  showWelfare(text(part(dic_, "ginfo"), "fanli"));
+  if (auto label = platL()) label->setText(profileText(profilePart(dic_, "post"), "t_desc"));
+  showWelfare(profileText(profilePart(dic_, "ginfo"), "fanli"));
   if (auto badge = msgNumL()) {
     const Value* unread = platform::member(uinfo, "weidu");
     badge->setHidden(platform::intValue(unread) < 1);
