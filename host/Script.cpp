@@ -20,8 +20,13 @@ const std::map<std::string, Verb>& verbs() {
       {"return", {StepKind::pressReturn, 1}}, {"wait", {StepKind::wait, 1}},
       {"wait-text", {StepKind::waitText, 1}}, {"expect", {StepKind::expect, 1}},
       {"store", {StepKind::store, 1}},   {"pause", {StepKind::pause, 1}},
+      {"scroll-to", {StepKind::scrollTo, 1}}, {"back", {StepKind::back, 0}},
   };
   return table;
+}
+
+bool takesTarget(StepKind kind) {
+  return kind != StepKind::expect && kind != StepKind::store && kind != StepKind::pause && kind != StepKind::back;
 }
 
 bool isStoreAnswer(const std::string& word) {
@@ -80,8 +85,14 @@ std::optional<ScriptStep> parseLine(const std::string& text, int line, std::stri
     *error = "a pause is a number of seconds from 0 to 3600, not \"" + step.words[0] + "\"";
     return std::nullopt;
   }
-  if (step.words[0].empty() || step.words[0] == "#") {
+  if (step.words.empty()) return step;
+  const std::string& target = step.words[0];
+  if (target.empty() || target == "#") {
     *error = "an empty target";
+    return std::nullopt;
+  }
+  if (takesTarget(step.kind) && target[0] == '@' && target != kFloatingButtonTarget) {
+    *error = "unknown target \"" + target + "\" (" + kFloatingButtonTarget + " is the floating button)";
     return std::nullopt;
   }
   return step;

@@ -12,9 +12,14 @@
 //                                     previous expect matched
 //   store approve|cancel|fail|defer   how the store's payment sheet answers the next purchase
 //   pause SECONDS                     lets time pass
+//   scroll-to TARGET                  drags the scroll view holding the target until a finger
+//                                     can reach it
+//   back                              taps the back arrow of the screen in front
 //
 // TARGET is "#identifier" (a view's accessibility identifier) or a text the player reads: a
 // button's title, a label's text or a field's placeholder; the front-most one shown is meant.
+// "@floating-button" is the SDK's floating assistant button, which has no identifier of its own.
+// "A|B" is the first of the alternatives that is shown (a gift's "领取", or "复制" once claimed).
 // Words are separated by spaces; "double quotes" keep spaces in one word.
 // A step prefixed by "?" belongs to the login window: it is skipped when the game is logged in
 // already or becomes logged in while the step waits (a launch that logs in automatically).
@@ -25,7 +30,10 @@
 
 namespace demo {
 
-enum class StepKind { tap, type, pressReturn, wait, waitText, expect, store, pause };
+enum class StepKind { tap, type, pressReturn, wait, waitText, expect, store, pause, scrollTo, back };
+
+// The target that names the SDK's floating assistant button.
+inline constexpr const char* kFloatingButtonTarget = "@floating-button";
 
 struct ScriptStep {
   int line = 0;

@@ -10,10 +10,17 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/store/StoreSimulation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/EventGenerator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "sdk/assistant/HBXHelperBtn.h"
 
 namespace demo {
 
@@ -25,6 +32,9 @@ namespace {
 constexpr double kSettleBeforeSnapshot = 0.6;
 constexpr double kSettleSlice = 0.05;
 constexpr double kSettleAtEnd = 1.0;
+// A scroll-to drag moves the content at most this share of the scroll view's size.
+constexpr double kDragShare = 0.4;
+constexpr int kDragSteps = 10;
 
 const char* verbName(StepKind kind) {
   switch (kind) {
@@ -36,6 +46,8 @@ const char* verbName(StepKind kind) {
     case StepKind::expect: return "expect";
     case StepKind::store: return "store";
     case StepKind::pause: return "pause";
+    case StepKind::scrollTo: return "scroll-to";
+    case StepKind::back: return "back";
   }
   return "step";
 }
@@ -85,6 +97,138 @@ bool typeInto(View& view, const std::string& text) {
   return platform::type(view, text);
 }
 
+
+// Where a finger touches the view, in its window: the middle, or for a view partly outside the
+// window (the parked floating button) the middle of the part inside.
+platform::Point fingerPoint(const View& view, const platform::Window& window) {
+  const platform::Rect whole = view.convertRect(view.bounds(), nullptr);
+  const platform::Rect inside = whole.intersection(window.bounds());
+  return inside.size.width > 0 && inside.size.height > 0 ? inside.center() : whole.center();
+}
+
+// No navigation controller holding the view is sliding one screen over another.
+bool screensAtRest(const View& view) {
+  for (const View* v = &view; v; v = v->superview().get()) {
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(v->viewController());
+    if (nav && nav->isTransitioning()) return false;
+  }
+  return true;
+}
+
+// A finger can reach the view, and its screens are not sliding; for one partly outside its window
+// at the part inside, when no window in front takes the touch.
+bool touchable(const View& view) {
+  auto window = view.window();
+  if (!window || !isShown(view) || !screensAtRest(view)) return false;
+  platform::Application::shared().layoutNow();
+  if (window->bounds().contains(view.convertRect(view.bounds(), nullptr).center())) return isReachable(view);
+  const platform::Point p = fingerPoint(view, *window);
+  const platform::Point onScreen{p.x + window->frame().origin.x, p.y + window->frame().origin.y};
+  auto windows = platform::Application::shared().windows();
+  for (auto front = windows.rbegin(); front != windows.rend(); ++front) {
+    if ((*front)->isHidden()) continue;
+    const platform::Point at{onScreen.x - (*front)->frame().origin.x, onScreen.y - (*front)->frame().origin.y};
+    auto hit = (*front)->hitTest(at);
+    if (!hit) continue;
+    return *front == window && (hit.get() == &view || hit->isDescendantOf(&view));
+  }
+  return false;
+}
+
+bool touch(View& view) {
+  auto window = view.window();
+  return window && platform::tapAt(*window, fingerPoint(view, *window)) != nullptr;
+}
+
+std::shared_ptr<View> findIn(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& test) {
+  if (test(*view)) return view;
+  for (const auto& sub : view->subviews()) {
+    if (auto found = findIn(sub, test)) return found;
+  }
+  return nullptr;
+}
+
+// The floating button has no identifier: it is found by its class, in whichever window holds it.
+std::shared_ptr<View> floatingButton() {
+  for (const auto& window : platform::Application::shared().windows()) {
+    auto found = findIn(window, [](const View& v) { return dynamic_cast<const keltar::HBXHelperBtn*>(&v); });
+    if (found && isShown(*found)) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<View> resolveOne(const std::string& target) {
+  return target == kFloatingButtonTarget ? floatingButton() : findTarget(target);
+}
+
+// "A|B" names the first of its alternatives that is shown.
+std::shared_ptr<View> resolve(const std::string& target) {
+  for (std::size_t from = 0;;) {
+    const std::size_t bar = target.find('|', from);
+    if (auto found = resolveOne(target.substr(from, bar == std::string::npos ? bar : bar - from))) return found;
+    if (bar == std::string::npos) return nullptr;
+    from = bar + 1;
+  }
+}
+
+// The back arrow of the screen in front: the left bar item of the top screen of the front-most
+// navigation controller that has pushed one.
+std::shared_ptr<View> backArrow() {
+  auto windows = platform::Application::shared().windows();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    if ((*window)->isHidden()) continue;
+    std::shared_ptr<View> arrow;
+    for (auto c = (*window)->rootViewController(); c; c = c->presentedViewController()) {
+      auto nav = std::dynamic_pointer_cast<platform::NavigationController>(c);
+      auto top = nav && nav->viewControllers().size() > 1 ? nav->topViewController() : nullptr;
+      auto item = top ? top->navigationItem()->leftBarButtonItem() : nullptr;
+      if (item && item->customView()) arrow = item->customView();
+    }
+    if (arrow) return arrow;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<platform::ScrollView> enclosingScrollView(const View& view) {
+  for (auto v = view.superview(); v; v = v->superview()) {
+    if (auto scroll = std::dynamic_pointer_cast<platform::ScrollView>(v)) return scroll;
+  }
+  return nullptr;
+}
+
+// A point of the scroll view where a finger lands on no control and no scroll view inside it
+// (those keep their touches).
+std::optional<platform::Point> dragStart(platform::ScrollView& scroll) {
+  auto window = scroll.window();
+  if (!window) return std::nullopt;
+  const platform::Rect b = scroll.bounds();
+  for (double down : {0.5, 0.3, 0.7}) {
+    for (double across : {0.5, 0.02, 0.98, 0.25, 0.75}) {
+      const platform::Point p{b.origin.x + b.size.width * across, b.origin.y + b.size.height * down};
+      auto hit = window->hitTest(scroll.convertPoint(p, nullptr));
+      bool taken = false;  // by a control, or by a scroll view inside (a table)
+      for (auto v = hit; v && v.get() != &scroll; v = v->superview()) {
+        if (dynamic_cast<platform::Control*>(v.get()) || dynamic_cast<platform::ScrollView*>(v.get())) taken = true;
+      }
+      if (hit && (hit.get() == &scroll || hit->isDescendantOf(&scroll)) && !taken) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+// One drag that brings the view towards the middle of the scroll view; false when none can start
+// (every point a finger could land on is a control, or the scroll view is not under the finger).
+bool dragTowards(platform::ScrollView& scroll, const View& view) {
+  auto start = dragStart(scroll);
+  if (!start) return false;
+  const platform::Rect b = scroll.bounds();
+  const platform::Point middle = view.convertRect(view.bounds(), &scroll).center();
+  const double dx = std::clamp(middle.x - b.midX(), -b.size.width * kDragShare, b.size.width * kDragShare);
+  const double dy = std::clamp(middle.y - b.midY(), -b.size.height * kDragShare, b.size.height * kDragShare);
+  platform::drag(scroll, *start, {start->x - dx, start->y - dy}, kDragSteps);
+  return true;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(RunningApplication app, Console& console, Options options)
@@ -125,7 +269,7 @@ bool ScriptRunner::run(const std::vector<ScriptStep>& steps) {
 ScriptRunner::Outcome ScriptRunner::play(const ScriptStep& step, std::string& why) {
   switch (step.kind) {
     case StepKind::tap:
-      return actOn(step, isReachable, [](View& v) { return platform::tap(v) != nullptr; }, why);
+      return actOn(step, touchable, touch, why);
     case StepKind::type:
       return actOn(
           step, [](const View& v) { return isTextInput(v) && isReachable(v); },
@@ -138,6 +282,10 @@ ScriptRunner::Outcome ScriptRunner::play(const ScriptStep& step, std::string& wh
     case StepKind::waitText:
       return actOn(step, [](const View& v) { return isShown(v) && !shownText(v).empty(); },
                    [](View&) { return true; }, why);
+    case StepKind::scrollTo:
+      return scrollTo(step, why);
+    case StepKind::back:
+      return actOn(step, "the back arrow", backArrow, touchable, touch, why);
     case StepKind::expect:
       return expect(step, why);
     case StepKind::store:
@@ -157,9 +305,16 @@ ScriptRunner::Outcome ScriptRunner::play(const ScriptStep& step, std::string& wh
 
 ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::function<bool(const View&)>& ready,
                                           const std::function<bool(View&)>& act, std::string& why) {
+  const std::string& target = step.words[0];
+  return actOn(step, "\"" + target + "\"", [&target] { return resolve(target); }, ready, act, why);
+}
+
+ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::string& what, const Finder& find,
+                                          const std::function<bool(const View&)>& ready,
+                                          const std::function<bool(View&)>& act, std::string& why) {
   std::shared_ptr<View> view;
   const Wait wait = waitFor(step, [&] {
-    view = findTarget(step.words[0]);
+    view = find();
     return view && ready(*view);
   });
   if (wait == Wait::skipped) {
@@ -170,8 +325,8 @@ ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::fun
   }
   const std::string waited = std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
   if (wait == Wait::timedOut) {
-    why = view ? "\"" + step.words[0] + "\" is shown but not ready (covered, or no text) after " + waited
-               : "\"" + step.words[0] + "\" is not on screen after " + waited;
+    why = view ? what + " is shown but not ready (covered, or no text) after " + waited
+               : what + " is not on screen after " + waited;
     return Outcome::failed;
   }
   std::string line = step.source;
@@ -182,6 +337,37 @@ ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::fun
                                              : "the field refused the text (its keyboard or its rules)";
     return Outcome::failed;
   }
+  look();
+  return Outcome::done;
+}
+
+// Drags the scroll view holding the target until a finger can reach the target, as a player
+// swipes; each drag waits for the content to come to rest.
+ScriptRunner::Outcome ScriptRunner::scrollTo(const ScriptStep& step, std::string& why) {
+  const std::string& target = step.words[0];
+  std::shared_ptr<View> view;
+  const Wait wait = waitFor(step, [&] {
+    view = resolve(target);
+    if (!view || touchable(*view)) return view != nullptr;
+    // No drag starts while the screen slides in or is covered, and the page may still be
+    // loading: each look tries again.
+    auto scroll = enclosingScrollView(*view);
+    if (scroll && screensAtRest(*scroll) && !scroll->isDragging() && !scroll->isDecelerating()) {
+      dragTowards(*scroll, *view);
+    }
+    return false;
+  });
+  if (wait == Wait::skipped) {
+    say("- " + step.source + "  (skipped: the game is logged in)");
+    return Outcome::skipped;
+  }
+  if (wait == Wait::timedOut) {
+    const std::string waited = std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
+    why = view ? "no drag brought \"" + target + "\" where a finger can reach it in " + waited
+               : "\"" + target + "\" is not on screen after " + waited;
+    return Outcome::failed;
+  }
+  say("> " + step.source);
   look();
   return Outcome::done;
 }

@@ -38,8 +38,13 @@ class ScriptRunner {
   enum class Outcome { done, skipped, failed };
 
   Outcome play(const ScriptStep& step, std::string& why);
+  using Finder = std::function<std::shared_ptr<platform::View>()>;
   Outcome actOn(const ScriptStep& step, const std::function<bool(const platform::View&)>& ready,
                 const std::function<bool(platform::View&)>& act, std::string& why);
+  Outcome actOn(const ScriptStep& step, const std::string& what, const Finder& find,
+                const std::function<bool(const platform::View&)>& ready,
+                const std::function<bool(platform::View&)>& act, std::string& why);
+  Outcome scrollTo(const ScriptStep& step, std::string& why);
   Outcome expect(const ScriptStep& step, std::string& why);
   // Turns the main loop until `ready()`; a login-window step also ends when the game is logged in.
   Wait waitFor(const ScriptStep& step, const std::function<bool()>& ready);

@@ -82,11 +82,27 @@ TEST_F(DemoScript, TheFirstSessionRunsToTheEndAndTheNextLaunchLogsInByItself) {
                                         "game: payment result: code 1",
                                         "toast: 退出成功",
                                         "game: login success: user kt",
+                                        "> tap @floating-button",
+                                        "> wait #logoutBtn",
+                                        "> tap \"领取|复制\"",
+                                        "toast: 领取成功，礼包码：",
+                                        "> tap 系统维护通知",
+                                        "> tap #moreActivityBtn",
+                                        "> tap #serverTabComing",
+                                        "> tap #closeBtn",
+                                        "> tap #logoutBtn",
+                                        "game: login failure: code -9, 注销",
+                                        "> wait 登录",
+                                        "game: login success: user kt",
                                         "the script ran to its end",
                                     }))
       << first.output;
+  EXPECT_EQ(first.output.find("game: login failure: code -9", first.output.find("game: login failure: code -9") + 1),
+            std::string::npos)
+      << "the logout is heard once";
   EXPECT_EQ(first.output.find("demo2026"), std::string::npos) << "a password was shown";
-  EXPECT_EQ(first.output.find("login failure"), std::string::npos) << first.output;
+  EXPECT_EQ(first.output.find("game: login failure"), first.output.find("game: login failure: code -9, 注销"))
+      << "only the logout in the user center fails the login\n" << first.output;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(pictures)) names.push_back(entry.path().filename().string());
   EXPECT_GE(names.size(), 10u);
@@ -99,6 +115,8 @@ TEST_F(DemoScript, TheFirstSessionRunsToTheEndAndTheNextLaunchLogsInByItself) {
                                          "game: login success: user kt",
                                          "- ? tap #noticeClose  (skipped: the game is logged in)",
                                          "game: payment result: code 1",
+                                         "> tap #serverTabComing",
+                                         "game: login failure: code -9, 注销",
                                          "the script ran to its end",
                                      }))
       << second.output;
@@ -111,6 +129,14 @@ TEST_F(DemoScript, AStepThatCannotHappenFailsTheRunWithItsLine) {
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("alert: 提示: 请先登录 [OK]"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("FAILED at line 4 (tap 商城): \"商城\" is not on screen"), std::string::npos) << run.output;
+
+  // Nothing pushed: no back arrow; logged out: no floating button.
+  for (const auto& [step, why] : {std::pair<std::string, std::string>{"back", "the back arrow is not on screen"},
+                                  {"tap @floating-button", "\"@floating-button\" is not on screen"}}) {
+    DemoRun again = demo("--script '" + script(step + "\n").string() + "'");
+    EXPECT_EQ(again.exitCode, 1) << again.output;
+    EXPECT_NE(again.output.find("FAILED at line 1 (" + step + "): " + why), std::string::npos) << again.output;
+  }
 }
 
 TEST_F(DemoScript, AServerNamedInTheGamesConfigurationIsUsedInsteadOfTheEmulator) {
@@ -147,6 +173,8 @@ TEST_F(DemoScript, BadArgumentsAndBadScriptsAreRefusedBeforeTheGameStarts) {
       {"--script '" + (root / "missing.txt").string() + "'", "missing.txt: cannot be read"},
       {"--frobnicate", "unknown option --frobnicate"},
       {"--snapshots", "--snapshots needs a value"},
+      {"--script '" + script("back now\n").string() + "'", "\"back\" takes 0 word(s), 1 given"},
+      {"--script '" + script("scroll-to @shop\n").string() + "'", "unknown target \"@shop\""},
   };
   for (const auto& c : cases) {
     DemoRun run = demo(c.arguments);
