@@ -172,7 +172,7 @@ std::shared_ptr<View> resolve(const std::string& target) {
 }
 
 // The back arrow of the screen in front: the left bar item of the top screen of the front-most
-// navigation controller that has pushed one.
+// navigation controller, when it has pushed one.
 std::shared_ptr<View> backArrow() {
   auto windows = platform::Application::shared().windows();
   for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
@@ -180,9 +180,10 @@ std::shared_ptr<View> backArrow() {
     std::shared_ptr<View> arrow;
     for (auto c = (*window)->rootViewController(); c; c = c->presentedViewController()) {
       auto nav = std::dynamic_pointer_cast<platform::NavigationController>(c);
-      auto top = nav && nav->viewControllers().size() > 1 ? nav->topViewController() : nullptr;
+      if (!nav) continue;  // an alert in front covers the arrow; the tap waits for it
+      auto top = nav->viewControllers().size() > 1 ? nav->topViewController() : nullptr;
       auto item = top ? top->navigationItem()->leftBarButtonItem() : nullptr;
-      if (item && item->customView()) arrow = item->customView();
+      arrow = item ? item->customView() : nullptr;
     }
     if (arrow) return arrow;
   }
