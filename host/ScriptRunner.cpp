@@ -97,7 +97,6 @@ bool typeInto(View& view, const std::string& text) {
   return platform::type(view, text);
 }
 
-
 // Where a finger touches the view, in its window: the middle, or for a view partly outside the
 // window (the parked floating button) the middle of the part inside.
 platform::Point fingerPoint(const View& view, const platform::Window& window) {
