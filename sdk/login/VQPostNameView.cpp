@@ -45,6 +45,9 @@ void VQPostNameView::doCommit() {
       nameF()->text(), codeF()->text(),
       [self](std::shared_ptr<rzResult> result) {
         realname::storeResult(*result, self->loginData_.get());
+        // The player left the form (back or close) while the entry was on its way: that way out
+        // has already told the owner, and telling it again would hand the session over twice.
+        if (!self->superview()) return;
         if (auto block = self->rzBlock_) block();
         realname::clear(self->nameF().get(), self->codeF().get());
         self->removeFromSuperview();

@@ -106,6 +106,18 @@ TEST_F(VQPostNameViewTest, VerifiedTellsTheOwnerFirstThenEmptiesAndLeaves) {
   EXPECT_EQ(form->loginData()->rzStatus(), "1");
 }
 
+TEST_F(VQPostNameViewTest, AReplyAfterThePlayerWentBackTellsTheOwnerNothingMore) {
+  admin("POST", "accounts", {{"username", "rz_back"}, {"password", "secret123"}});
+  form->setLoginData(logIn("rz_back", "secret123"));
+  form->setIsShowBackBtn(true);
+  fill();
+  platform::tap(*part<Button>(*form, "commitBtn"));
+  platform::tap(*form->backBtn());
+  ASSERT_TRUE(waitFor([&] { return form->loginData()->rzStatus() == "1"; }));
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(calls, std::vector<std::string>{"back removed, name \"张三\", number \"11010519491231002X\""});
+}
+
 TEST_F(VQPostNameViewTest, AnOwnerThatDropsTheFormInItsCallbackDoesNotBreakIt) {
   std::weak_ptr<VQPostNameView> watch = form;
   form->setLoginData(std::make_shared<LoginResult>());
