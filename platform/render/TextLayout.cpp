@@ -93,6 +93,25 @@ void applyRuns(PangoLayout* layout, const std::string& text, const std::vector<T
   pango_attr_list_unref(list);
 }
 
+// Pango limits lines per paragraph; a label limits them in total. When paragraphs together run
+// past the limit, the text is cut after the last line that fits and ends with an ellipsis,
+// shortened until the ellipsis fits too.
+void limitTotalLines(PangoLayout* layout, const TextStyle& style) {
+  const int limit = style.numberOfLines;
+  if (limit <= 1 || pango_layout_get_line_count(layout) <= limit) return;
+  const std::string text = pango_layout_get_text(layout);
+  const PangoLayoutLine* last = pango_layout_get_line_readonly(layout, limit - 1);
+  std::string kept = text.substr(0, std::min(text.size(), std::size_t(last->start_index + last->length)));
+  while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.pop_back();
+  while (true) {
+    const std::string shown = kept + "\u2026";
+    pango_layout_set_text(layout, shown.data(), int(shown.size()));
+    if (kept.empty() || pango_layout_get_line_count(layout) <= limit) return;
+    do kept.pop_back();
+    while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80);
+  }
+}
+
 Size logicalSize(PangoLayout* layout) {
   PangoRectangle ink;
   PangoRectangle logical;
@@ -111,6 +130,7 @@ Size measureText(const std::string& text, const std::vector<TextRun>& runs, cons
   PangoLayout* layout = pango_layout_new(detail::measuringContext());
   configure(layout, text, style, maxWidth, false);
   applyRuns(layout, text, runs);
+  limitTotalLines(layout, style);
   Size size = logicalSize(layout);
   g_object_unref(layout);
   return size;
@@ -124,6 +144,7 @@ void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, cons
   pango_layout_context_changed(layout);
   configure(layout, text, style, box.size.width, true);
   applyRuns(layout, text, runs);
+  limitTotalLines(layout, style);
   Size size = logicalSize(layout);
   // A single line that is neither wrapped nor cut is aligned here; Pango aligns within a width.
   double x = box.origin.x;

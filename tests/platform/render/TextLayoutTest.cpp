@@ -37,6 +37,17 @@ TEST(TextLayout, SingleLineStylesKeepTheirNaturalWidthAndLinesLimitHeight) {
   EXPECT_GT(measureText("字", {Font::boldSystem(15)}, 0).width, 0);
 }
 
+// A line limit counts the lines of every paragraph together, as a label's does.
+TEST(TextLayout, LinesLimitCountsEveryParagraph) {
+  const double line = Font::system(15).lineHeight();
+  TextStyle threeLines{Font::system(15), TextAlignment::left, LineBreakMode::wordWrap, 3};
+  for (const std::string text : {"一\n二\n三\n四\n五", "一二三四五六七八九十一二三四五六七八九十\n二\n三"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NEAR(measureText(text, threeLines, 100).height, 3 * line, 0.5);
+  }
+  EXPECT_NEAR(measureText("一\n二", threeLines, 100).height, 2 * line, 0.5);
+}
+
 TEST(TextLayout, RunsMeasureInTheirOwnFontsAndRangesCountUtf16Units) {
   TextStyle style{Font::system(13)};
   std::string price = "😀 ￥6.00 元";
