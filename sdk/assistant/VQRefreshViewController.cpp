@@ -162,20 +162,7 @@ void VQRefreshViewController::didLoadPage(bool isHeader, const platform::Value* 
 }
 
 void VQRefreshViewController::goToWebWithName(const std::string& name, const std::string& url) {
-  auto nav = navigationController();
-  if (!nav) return;
-  VQSuWebVC::registerLayoutClass();
-  std::string error;
-  auto page = std::dynamic_pointer_cast<VQSuWebVC>(
-      platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
-  if (!page) {
-    platform::log(className() + ": cannot open the web page: " + error);
-    return;
-  }
-  page->setName(name);
-  page->setUrl(url);
-  page->setIsShowSuperVc(true);
-  nav->pushViewController(page, true);
+  if (auto nav = navigationController()) VQSuWebVC::open(*nav, name, url);
 }
 
 }  // namespace keltar

@@ -33,17 +33,7 @@ std::shared_ptr<platform::ViewController> presented(VQSuUserVC& screen) {
 }  // namespace
 
 void VQSuUserVC::goToWebWithName(const std::string& name, const std::string& url) {
-  VQSuWebVC::registerLayoutClass();
-  std::string error;
-  auto web = std::dynamic_pointer_cast<VQSuWebVC>(
-      platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
-  auto navigation = navigationController();
-  if (!web) platform::log("VQSuUserVC: cannot open the web page: " + error);
-  if (!web || !navigation) return;
-  web->setName(name);
-  web->setUrl(url);
-  web->setIsShowSuperVc(true);
-  navigation->pushViewController(web, true);
+  if (auto navigation = navigationController()) VQSuWebVC::open(*navigation, name, url);
 }
 
 void VQSuUserVC::goToWebUser() { goToWebWithName("用户设置", EndpointTable::userPageURL() + getWebViewURLArgument()); }

@@ -85,15 +85,7 @@ bool VQPwdLoginView::isOK() {
 
 void VQPwdLoginView::forgetPwd() {
   auto host = myVC_.lock();
-  auto nav = host ? host->navigationController() : nullptr;
-  if (!nav) return;
-  VQSuWebVC::registerLayoutClass();
-  auto page = std::dynamic_pointer_cast<VQSuWebVC>(platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC"));
-  if (!page) return;
-  page->setUrl(EndpointTable::forgotPageURL());
-  page->setName("忘记密码");
-  page->setIsShowSuperVc(true);
-  nav->pushViewController(page, true);
+  if (auto nav = host ? host->navigationController() : nullptr) VQSuWebVC::open(*nav, "忘记密码", EndpointTable::forgotPageURL());
 }
 
 void VQPwdLoginView::doBtnClick(platform::Button& sender) {

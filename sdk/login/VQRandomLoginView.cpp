@@ -70,15 +70,7 @@ bool VQRandomLoginView::isOK() {
 
 void VQRandomLoginView::goToUserVC() {
   auto host = myVC_.lock();
-  auto nav = host ? host->navigationController() : nullptr;
-  if (!nav) return;
-  VQSuWebVC::registerLayoutClass();
-  auto page = std::dynamic_pointer_cast<VQSuWebVC>(platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC"));
-  if (!page) return;
-  page->setUrl(EndpointTable::url(EndpointTable::agreementPage));
-  page->setName("用户协议");
-  page->setIsShowSuperVc(true);
-  nav->pushViewController(page, true);
+  if (auto nav = host ? host->navigationController() : nullptr) VQSuWebVC::open(*nav, "用户协议", EndpointTable::url(EndpointTable::agreementPage));
 }
 
 void VQRandomLoginView::doProtocolBtnClick(platform::Button& sender) { sender.setSelected(!sender.isSelected()); }

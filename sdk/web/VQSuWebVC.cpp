@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -40,6 +42,23 @@ std::shared_ptr<platform::Button> barButton(const char* image) {
 }
 
 }  // namespace
+
+std::shared_ptr<VQSuWebVC> VQSuWebVC::open(platform::NavigationController& navigation, const std::string& name,
+                                           const std::string& url) {
+  registerLayoutClass();
+  std::string error;
+  auto page = std::dynamic_pointer_cast<VQSuWebVC>(
+      platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
+  if (!page) {
+    platform::log("VQSuWebVC: cannot open the web page: " + error);
+    return nullptr;
+  }
+  page->setName(name);
+  page->setUrl(url);
+  page->setIsShowSuperVc(true);
+  navigation.pushViewController(page, true);
+  return page;
+}
 
 void VQSuWebVC::registerLayoutClass() {
   static std::once_flag once;

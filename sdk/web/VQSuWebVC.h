@@ -5,12 +5,14 @@
 // own scheme go to the pasteboard with a toast, everything else loads. A progress bar runs along
 // the top while a page loads.
 //
-// The scene "VQSuWebVC" of the storyboard "VQSuTabBarVC": call registerLayoutClass() before
-// instantiating it, set name, url and isShowSuperVc, then push it. Main thread only.
+// The scene "VQSuWebVC" of the storyboard "VQSuTabBarVC": push it with open(), or call
+// registerLayoutClass() before instantiating it, set name, url and isShowSuperVc, then push it.
+// Main thread only.
 #include <memory>
 #include <string>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
 
@@ -24,6 +26,10 @@ class VQSuWebVC : public platform::ViewController,
  public:
   static constexpr double kBarButtonSide = 25;
   static void registerLayoutClass();
+  // Instantiates the scene with `name`, `url` and isShowSuperVc set and pushes it, animated, on
+  // `navigation`. Null (logged) when the scene cannot load.
+  static std::shared_ptr<VQSuWebVC> open(platform::NavigationController& navigation, const std::string& name,
+                                         const std::string& url);
 
   bool isShowSuperVc() const { return isShowSuperVc_; }
   void setIsShowSuperVc(bool show) { isShowSuperVc_ = show; }
