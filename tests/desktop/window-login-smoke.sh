@@ -84,10 +84,26 @@ panel_shown() { shoot && is_white 187 230 && is_white 60 460 && is_orange 100 42
 wait_for 15 panel_shown || fail "the login panel did not show after clicking 登录"
 echo "login panel on screen"
 
-click 187 270  # the account field
-xdotool type --delay 20 keltar_adult
-click 187 326  # the password field
-xdotool type --delay 20 adult2026
+# Dark text (not the light grey placeholder) in the left part of a field whose text line is at y.
+typed_at() {
+  local darkest
+  darkest=$(convert "$work/shot.png" -crop 120x20+70+$(($1 - 10)) +repage -colorspace gray -format '%[fx:int(255*minima)]' info:)
+  [ "$darkest" -lt 120 ]
+}
+# Taps the field at y and types `text`. The panel ignores taps while its entrance animation runs,
+# and a busy machine may still be animating when the panel first looks settled, so a tap whose
+# typing did not show is made again (at most three times).
+type_into() {
+  local y=$1 text=$2 try
+  for try in 1 2 3; do
+    click 187 "$y"
+    xdotool type --delay 20 "$text"
+    wait_for 3 eval 'shoot && typed_at '"$y" && return 0
+  done
+  fail "the field at y=$y did not take the typed text"
+}
+type_into 270 keltar_adult  # the account field
+type_into 326 adult2026     # the password field
 click 187 420  # 登 录
 
 # The seeded notice may come first; its button closes it.
