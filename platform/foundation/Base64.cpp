@@ -82,7 +82,19 @@ std::optional<std::string> Base64::decode(std::string_view text, bool skipLineBr
   if (text.size() % 4 != 0) return std::nullopt;
   std::string out(text.size() / 4 * 3, '\0');
   std::size_t written = 0;
-  for (std::size_t i = 0; i < text.size(); i += 4) {
+  std::size_t i = 0;
+  // Every group but the last holds four alphabet characters: one test covers all four (an
+  // invalid character and padding both have the sign bit).
+  for (; i + 4 < text.size(); i += 4, written += 3) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data() + i);
+    const std::int8_t v0 = kDecode[in[0]], v1 = kDecode[in[1]], v2 = kDecode[in[2]], v3 = kDecode[in[3]];
+    if ((v0 | v1 | v2 | v3) < 0) return std::nullopt;
+    const std::uint32_t group = (std::uint32_t(v0) << 18) | (std::uint32_t(v1) << 12) | (std::uint32_t(v2) << 6) | std::uint32_t(v3);
+    out[written] = static_cast<char>(group >> 16);
+    out[written + 1] = static_cast<char>((group >> 8) & 0xFF);
+    out[written + 2] = static_cast<char>(group & 0xFF);
+  }
+  for (; i < text.size(); i += 4) {
     const int bytes = decodeGroup(text.data() + i, i + 4 == text.size(), out.data() + written);
     if (bytes == 0) return std::nullopt;
     written += static_cast<std::size_t>(bytes);

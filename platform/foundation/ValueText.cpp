@@ -1,11 +1,20 @@
 // UTF-8 and UTF-16 conversions of the Value helpers.
 #include "platform/foundation/Value.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+bool isAsciiWord(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -59,7 +68,12 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
 
 bool isValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    if (!decodeUtf8(bytes, i)) return false;
+    // Runs of ASCII, the most of any text here, are passed eight bytes at a time.
+    if (i + 8 <= bytes.size() && isAsciiWord(bytes.data() + i)) {
+      i += 8;
+    } else if (!decodeUtf8(bytes, i)) {
+      return false;
+    }
   }
   return true;
 }

@@ -137,8 +137,13 @@ TEST(ValueTest, Utf16CountsAndConversions) {
   EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), std::nullopt);
   EXPECT_EQ(toUtf8(u"a" + std::u16string(1, char16_t(0xDC00))), std::nullopt);
   EXPECT_TRUE(isValidUtf8(text));
+  // Long ASCII runs are checked eight bytes at a time: a bad sequence anywhere after them counts.
+  const std::string run = "0123456789abcdef";
+  EXPECT_TRUE(isValidUtf8(run + text + run + "中"));
   for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8", "\x80"}) {
     EXPECT_FALSE(isValidUtf8(bad)) << bad;
+    EXPECT_FALSE(isValidUtf8(run + bad)) << bad;
+    EXPECT_FALSE(isValidUtf8(run.substr(0, 7) + bad + run)) << bad;
   }
 }
 
