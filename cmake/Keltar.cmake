@@ -3,6 +3,10 @@
 add_library(keltar_options INTERFACE)
 target_compile_options(keltar_options INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough)
+# Every target compiles as GTK's and Pango's flags ask (-pthread), so that one precompiled header
+# serves them all.
+target_compile_options(keltar_options INTERFACE -pthread)
+target_link_options(keltar_options INTERFACE -pthread)
 # Tools, tests and the emulator find the SDK bundle of the source tree by default.
 target_compile_definitions(keltar_options INTERFACE KELTAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(KELTAR_WERROR)

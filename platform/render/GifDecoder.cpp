@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxSide = 4096;
+constexpr int kMaxGifSide = 4096;
 constexpr int kMaxFrames = 1000;
 constexpr std::uint64_t kMaxFramePixels = 4096ull * 4096ull;
 
@@ -76,7 +76,7 @@ class GifReader {
       : gif_(gif), scale_(scale), width_(gif->SWidth), height_(gif->SHeight) {}
 
   std::optional<GifFrames> read() {
-    if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide) return std::nullopt;
+    if (width_ <= 0 || height_ <= 0 || width_ > kMaxGifSide || height_ > kMaxGifSide) return std::nullopt;
     canvas_.assign(std::size_t(width_) * std::size_t(height_), 0);
     GifRecordType type;
     while (DGifGetRecordType(gif_, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
@@ -103,7 +103,7 @@ class GifReader {
     if (DGifGetImageDesc(gif_) != GIF_OK || int(out_.frames.size()) >= kMaxFrames) return false;
     const GifImageDesc d = gif_->Image;
     std::uint64_t pixels = std::uint64_t(std::max(0, d.Width)) * std::uint64_t(std::max(0, d.Height));
-    if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxSide || d.Height > kMaxSide || pixels > kMaxFramePixels) return false;
+    if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxGifSide || d.Height > kMaxGifSide || pixels > kMaxFramePixels) return false;
     std::vector<GifPixelType> raster(pixels);
     if (!readRows(d, raster)) return false;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_->SColorMap;

@@ -9,7 +9,7 @@ namespace keltar {
 
 namespace {
 
-constexpr const char* kCell = "VQSuHomeMsgCell";
+constexpr const char* kActivityCell = "VQSuHomeMsgCell";
 
 }  // namespace
 
@@ -17,8 +17,8 @@ void VQSuActivityVC::viewDidLoad() {
   VQRefreshViewController::viewDidLoad();
   setNavTitle("活动攻略");
   VQSuHomeMsgCell::registerLayoutClass();
-  tableView()->registerCell(kCell,
-                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeMsgCell>(kCell)); });
+  tableView()->registerCell(kActivityCell,
+                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeMsgCell>(kActivityCell)); });
   tableView()->setRowHeight(kRowHeight);
   tableViewDidTriggerHeaderRefresh();
 }
@@ -50,7 +50,7 @@ int VQSuActivityVC::numberOfRows(platform::TableView&, int) { return int(dataSou
 
 std::shared_ptr<platform::TableViewCell> VQSuActivityVC::cellForRow(platform::TableView& table,
                                                                    platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<VQSuHomeMsgCell>(table.dequeueReusableCell(kCell));
+  auto cell = std::dynamic_pointer_cast<VQSuHomeMsgCell>(table.dequeueReusableCell(kActivityCell));
   if (!cell || path.row < 0 || std::size_t(path.row) >= dataSource_.size()) {
     return VQRefreshViewController::cellForRow(table, path);
   }

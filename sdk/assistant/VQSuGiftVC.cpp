@@ -8,7 +8,7 @@ namespace keltar {
 
 namespace {
 
-constexpr const char* kCell = "VQGiftCell";
+constexpr const char* kGiftCell = "VQGiftCell";
 
 // The dictionaries of the reply's "lists" (none when it has no list).
 std::vector<platform::Value> giftsOf(const platform::Value& reply) {
@@ -27,7 +27,7 @@ void VQSuGiftVC::viewDidLoad() {
   VQRefreshViewController::viewDidLoad();
   setNavTitle("礼包");
   VQGiftCell::registerLayoutClass();
-  tableView()->registerCell(kCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQGiftCell>(kCell)); });
+  tableView()->registerCell(kGiftCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQGiftCell>(kGiftCell)); });
   tableView()->setRowHeight(kRowHeight);
   tableViewDidTriggerHeaderRefresh();
 }
@@ -59,7 +59,7 @@ void VQSuGiftVC::load(bool isHeader) {
 int VQSuGiftVC::numberOfRows(platform::TableView&, int) { return int(dataSource_.size()); }
 
 std::shared_ptr<platform::TableViewCell> VQSuGiftVC::cellForRow(platform::TableView& table, platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<VQGiftCell>(table.dequeueReusableCell(kCell));
+  auto cell = std::dynamic_pointer_cast<VQGiftCell>(table.dequeueReusableCell(kGiftCell));
   if (!cell || path.row < 0 || std::size_t(path.row) >= dataSource_.size()) {
     return VQRefreshViewController::cellForRow(table, path);
   }

@@ -16,7 +16,7 @@ namespace keltar {
 
 namespace {
 
-constexpr const char* kCell = "VQSuServerCell";
+constexpr const char* kServerCell = "VQSuServerCell";
 
 }  // namespace
 
@@ -47,8 +47,8 @@ void VQSuServerVC::viewDidLoad() {
   setNavTitle("开服");
   is_display_ = "1";
   VQSuServerCell::registerLayoutClass();
-  tableView()->registerCell(kCell,
-                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuServerCell>(kCell)); });
+  tableView()->registerCell(kServerCell,
+                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuServerCell>(kServerCell)); });
   tableView()->setRowHeight(kRowHeight);
   setShowRefreshHeader(true);
   tableViewDidTriggerHeaderRefresh();
@@ -93,7 +93,7 @@ void VQSuServerVC::load(bool isHeader) {
 int VQSuServerVC::numberOfRows(platform::TableView&, int) { return int(dataSource_.size()); }
 
 std::shared_ptr<platform::TableViewCell> VQSuServerVC::cellForRow(platform::TableView& table, platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<VQSuServerCell>(table.dequeueReusableCell(kCell));
+  auto cell = std::dynamic_pointer_cast<VQSuServerCell>(table.dequeueReusableCell(kServerCell));
   if (!cell || path.row < 0 || std::size_t(path.row) >= dataSource_.size()) {
     return VQRefreshViewController::cellForRow(table, path);
   }

@@ -11,7 +11,7 @@ namespace keltar {
 
 namespace {
 
-constexpr const char* kCell = "VQUserMsgCell";
+constexpr const char* kMessageCell = "VQUserMsgCell";
 
 }  // namespace
 
@@ -23,8 +23,8 @@ void VQUserMsgVC::viewDidLoad() {
 void VQUserMsgVC::_initUI() {
   setNavTitle("消息中心");
   VQUserMsgCell::registerLayoutClass();
-  tableView()->registerCell(kCell,
-                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQUserMsgCell>(kCell)); });
+  tableView()->registerCell(kMessageCell,
+                            [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQUserMsgCell>(kMessageCell)); });
   tableView()->setRowHeight(kRowHeight);
   tableViewDidTriggerHeaderRefresh();
 }
@@ -63,7 +63,7 @@ void VQUserMsgVC::tableViewDidTriggerFooterRefresh() {
 int VQUserMsgVC::numberOfRows(platform::TableView&, int) { return int(dataSource_.size()); }
 
 std::shared_ptr<platform::TableViewCell> VQUserMsgVC::cellForRow(platform::TableView& table, platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<VQUserMsgCell>(table.dequeueReusableCell(kCell));
+  auto cell = std::dynamic_pointer_cast<VQUserMsgCell>(table.dequeueReusableCell(kMessageCell));
   if (!cell || path.row < 0 || std::size_t(path.row) >= dataSource_.size()) {
     return VQRefreshViewController::cellForRow(table, path);
   }

@@ -13,11 +13,11 @@ namespace platform {
 namespace {
 
 // A window with a back view and a front view over the same square.
-struct Stack {
+struct HitStack {
   std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
   std::shared_ptr<View> back = std::make_shared<View>(Rect{0, 0, 100, 100});
   std::shared_ptr<View> front = std::make_shared<View>(Rect{0, 0, 100, 100});
-  Stack() {
+  HitStack() {
     window->addSubview(back);
     window->addSubview(front);
     window->setHidden(false);
@@ -39,7 +39,7 @@ TEST(HitTest, SkipsViewsThatTakeNoTouchesAndPicksTheFrontMost) {
       {"moved away", [](View& v) { v.setTransform(Transform::translation(200, 0)); }, false},
   };
   for (const auto& c : cases) {
-    Stack s;
+    HitStack s;
     c.change(*s.front);
     auto hit = s.window->hitTest({50, 50});
     EXPECT_EQ(hit, c.frontHit ? s.front : s.back) << c.name;
@@ -48,7 +48,7 @@ TEST(HitTest, SkipsViewsThatTakeNoTouchesAndPicksTheFrontMost) {
 
 TEST(HitTest, SubviewsOutsideTheirParentAndInsideSkippedParentsAreMissed) {
   keltar::testing::TestEnvironment env;
-  Stack s;
+  HitStack s;
   auto child = std::make_shared<View>(Rect{80, 80, 50, 50});  // sticks out of the front view
   s.front->addSubview(child);
   EXPECT_EQ(s.window->hitTest({90, 90}), child);
@@ -62,7 +62,7 @@ TEST(HitTest, SubviewsOutsideTheirParentAndInsideSkippedParentsAreMissed) {
 
 TEST(HitTest, AnAnimatedViewTakesTouchesOnlyWhenTheAnimationAllowsThem) {
   keltar::testing::TestEnvironment env;
-  Stack s;
+  HitStack s;
   View::animate(1, [&] { s.front->setAlpha(0.5); });
   EXPECT_EQ(tapAt(*s.window, {50, 50}), s.back);
   RunLoop::main().fastForwardBy(1);

@@ -21,14 +21,14 @@ struct Heard {
   KeyboardChange change;
 };
 
-struct Form {
+struct KeyboardForm {
   keltar::testing::TestEnvironment env;
   std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
   std::shared_ptr<TextField> name = std::make_shared<TextField>(Rect{20, 100, 200, 40});
   std::shared_ptr<TextField> phone = std::make_shared<TextField>(Rect{20, 160, 200, 40});
   std::shared_ptr<int> owner = std::make_shared<int>(0);
   std::vector<Heard> heard;
-  Form() {
+  KeyboardForm() {
     phone->setKeyboardType(KeyboardType::phonePad);
     window->addSubview(name);
     window->addSubview(phone);
@@ -43,7 +43,7 @@ struct Form {
 };
 
 TEST(Keyboard, EditingAFieldSlidesTheKeyboardUpAndEndingItSlidesItAway) {
-  Form f;
+  KeyboardForm f;
   Keyboard& keyboard = Keyboard::shared();
   const Rect screen = Screen::main().bounds();
   EXPECT_FALSE(keyboard.isVisible());
@@ -71,7 +71,7 @@ TEST(Keyboard, EditingAFieldSlidesTheKeyboardUpAndEndingItSlidesItAway) {
 }
 
 TEST(Keyboard, MovingTheFocusKeepsItUpInTheNextFieldsHeight) {
-  Form f;
+  KeyboardForm f;
   tap(*f.name);
   RunLoop::main().fastForwardBy(Keyboard::kSlideDuration);
   f.heard.clear();
@@ -86,7 +86,7 @@ TEST(Keyboard, MovingTheFocusKeepsItUpInTheNextFieldsHeight) {
 }
 
 TEST(Keyboard, AnObserverWhoseOwnerIsGoneHearsNothing) {
-  Form f;
+  KeyboardForm f;
   f.owner.reset();
   tap(*f.name);
   RunLoop::main().fastForwardBy(Keyboard::kSlideDuration);

@@ -22,13 +22,13 @@ class Page : public ViewController {
   std::string name_;
 };
 
-struct Stack {
+struct NavigationStack {
   keltar::testing::TestEnvironment env;
   std::vector<std::string> log;
   std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
   std::shared_ptr<Page> root = std::make_shared<Page>(&log, "root");
   std::shared_ptr<NavigationController> nav = NavigationController::withRoot(root);
-  Stack() {
+  NavigationStack() {
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
@@ -36,7 +36,7 @@ struct Stack {
 };
 
 TEST(NavigationController, PushShowsABackButtonThatPopsWithASlide) {
-  Stack s;
+  NavigationStack s;
   EXPECT_EQ(s.root->navigationController(), s.nav);
   EXPECT_EQ(s.nav->navigationBar()->backButton(), nullptr);  // the root has no back button
   auto gifts = std::make_shared<Page>(&s.log, "gifts");
@@ -59,7 +59,7 @@ TEST(NavigationController, PushShowsABackButtonThatPopsWithASlide) {
 }
 
 TEST(NavigationController, ItemsAndTheBarFollowTheTopScreen) {
-  Stack s;
+  NavigationStack s;
   auto titleView = std::make_shared<Label>(Rect{0, 0, 95, 30});
   s.root->navigationItem()->setTitleView(titleView);
   EXPECT_EQ(titleView->superview(), s.nav->navigationBar());
@@ -77,7 +77,7 @@ TEST(NavigationController, ItemsAndTheBarFollowTheTopScreen) {
 }
 
 TEST(NavigationController, ASwipeFromTheLeftEdgePopsOnlyADeeperStack) {
-  Stack s;
+  NavigationStack s;
   drag(*s.window, {5, 300}, {300, 300});  // the root alone: nothing to pop
   EXPECT_EQ(s.nav->viewControllers().size(), 1u);
   s.nav->pushViewController(std::make_shared<Page>(&s.log, "second"), true);
@@ -92,7 +92,7 @@ TEST(NavigationController, ASwipeFromTheLeftEdgePopsOnlyADeeperStack) {
 }
 
 TEST(NavigationController, AScreenInAPresentedStackDismissesTheStack) {
-  Stack s;
+  NavigationStack s;
   auto center = std::make_shared<Page>(&s.log, "center");
   auto presented = NavigationController::withRoot(center);
   s.nav->present(presented, true);

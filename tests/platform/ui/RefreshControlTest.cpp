@@ -18,7 +18,7 @@ struct Rows : TableViewDataSource {
   std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override { return std::make_shared<TableViewCell>(); }
 };
 
-struct List {
+struct RefreshingList {
   keltar::testing::TestEnvironment env;
   std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
   std::shared_ptr<TableView> table = std::make_shared<TableView>(Screen::main().bounds());
@@ -26,7 +26,7 @@ struct List {
   int headerLoads = 0, footerLoads = 0;
   std::shared_ptr<RefreshHeader> header = RefreshHeader::install(table, [this] { ++headerLoads; });
   std::shared_ptr<RefreshFooter> footer = RefreshFooter::install(table, [this] { ++footerLoads; });
-  List() {
+  RefreshingList() {
     table->setDataSource(rows);
     window->addSubview(table);
     window->makeKeyAndVisible();
@@ -35,7 +35,7 @@ struct List {
 };
 
 TEST(RefreshControls, PullingPastTheHeaderRefreshesUntilEnded) {
-  List l;  // an empty list can still be pulled
+  RefreshingList l;  // an empty list can still be pulled
   EXPECT_EQ(l.table->viewWithAccessibilityIdentifier("refresh_header"), l.header);
   drag(*l.window, {100, 200}, {100, 280});  // 70 points of the finger: 35 of pull, not enough
   EXPECT_EQ(l.headerLoads, 0);
@@ -53,7 +53,7 @@ TEST(RefreshControls, PullingPastTheHeaderRefreshesUntilEnded) {
 }
 
 TEST(RefreshControls, TheFooterLoadsWhenDraggedIntoViewUntilNoMoreData) {
-  List l;
+  RefreshingList l;
   l.rows->count = 20;  // 880 points of rows in a 667-point table
   l.table->reloadData();
   EXPECT_EQ(l.footer->frame().origin.y, 880);

@@ -22,12 +22,12 @@ struct Events : ScrollViewDelegate {
 };
 
 // A list 300 points high over 5000 points of content.
-struct List {
+struct CoastingList {
   keltar::testing::TestEnvironment env;
   std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
   std::shared_ptr<ScrollView> scroll = std::make_shared<ScrollView>(Rect{0, 100, 300, 300});
   std::shared_ptr<Events> events = std::make_shared<Events>();
-  List() {
+  CoastingList() {
     scroll->setContentSize({300, 5000});
     scroll->setDelegate(events);
     window->addSubview(scroll);
@@ -41,22 +41,22 @@ struct List {
 };
 
 TEST(ScrollCoasting, AThrowCoastsOnAndTellsTheDelegateWhenItStops) {
-  List l;
+  CoastingList l;
   flick(*l.window, {150, 350}, {150, 150}, 0.1);  // 20 points every 0.01 s: 2000 points per second
   EXPECT_EQ(l.events->seen, std::vector<std::string>{"end+"});
   EXPECT_TRUE(l.scroll->isDecelerating());
-  EXPECT_NEAR(l.scroll->contentOffset().y, 200 + List::reach(2000), 1e-6);
+  EXPECT_NEAR(l.scroll->contentOffset().y, 200 + CoastingList::reach(2000), 1e-6);
   auto coast = AnimationLog::shared().recordsFor(*l.scroll, "bounds");
   ASSERT_FALSE(coast.empty());
-  EXPECT_NEAR(coast.back().duration, List::coastTime(2000), 1e-9);
+  EXPECT_NEAR(coast.back().duration, CoastingList::coastTime(2000), 1e-9);
   EXPECT_TRUE(coast.back().options & AnimationOption::allowUserInteraction);
-  RunLoop::main().fastForwardBy(List::coastTime(2000));
+  RunLoop::main().fastForwardBy(CoastingList::coastTime(2000));
   EXPECT_EQ(l.events->seen, (std::vector<std::string>{"end+", "stopped"}));
   EXPECT_FALSE(l.scroll->isDecelerating());
 }
 
 TEST(ScrollCoasting, AStillFingerThrowsNothingAndAThrowStopsAtTheEnd) {
-  List l;
+  CoastingList l;
   drag(*l.window, {150, 350}, {150, 150});  // no time passes: the finger is still when it lifts
   EXPECT_EQ(l.events->seen, std::vector<std::string>{"end"});
   EXPECT_FALSE(l.scroll->isDecelerating());
@@ -65,12 +65,12 @@ TEST(ScrollCoasting, AStillFingerThrowsNothingAndAThrowStopsAtTheEnd) {
   l.scroll->setContentOffset({0, 4000});  // the throw would carry it 1000 points on: 500 are left
   flick(*l.window, {150, 350}, {150, 150}, 0.1);
   EXPECT_EQ(l.scroll->contentOffset().y, l.scroll->maximumOffset().y);
-  RunLoop::main().fastForwardBy(List::coastTime(2000));
+  RunLoop::main().fastForwardBy(CoastingList::coastTime(2000));
   EXPECT_EQ(l.events->seen.back(), "stopped");
 }
 
 TEST(ScrollCoasting, ATouchCatchesTheCoastWhereItShows) {
-  List l;
+  CoastingList l;
   flick(*l.window, {150, 350}, {150, 150}, 0.1);
   const double target = l.scroll->contentOffset().y;
   RunLoop::main().fastForwardBy(0.2);
@@ -80,7 +80,7 @@ TEST(ScrollCoasting, ATouchCatchesTheCoastWhereItShows) {
   EXPECT_GT(caught, 200);
   EXPECT_LT(caught, target);
   l.window->sendTouch(TouchPhase::ended, {150, 200});
-  RunLoop::main().fastForwardBy(List::coastTime(2000));
+  RunLoop::main().fastForwardBy(CoastingList::coastTime(2000));
   EXPECT_EQ(l.scroll->contentOffset().y, caught);
   EXPECT_EQ(l.events->seen, std::vector<std::string>{"end+"});  // the caught coast never reports its end
 }

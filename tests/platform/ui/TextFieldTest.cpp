@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // A delegate like the SDK's forms: Return moves on, "\n" is refused, a length limit applies.
-struct Form : TextFieldDelegate {
+struct DelegateForm : TextFieldDelegate {
   std::shared_ptr<TextField> next;
   bool allowBegin = true;
   std::size_t limit = 100;
@@ -44,7 +44,7 @@ struct Fields {
   std::shared_ptr<Window> window = std::make_shared<Window>(Screen::main().bounds());
   std::shared_ptr<TextField> name = std::make_shared<TextField>(Rect{20, 100, 300, 40});
   std::shared_ptr<TextField> password = std::make_shared<TextField>(Rect{20, 160, 300, 40});
-  std::shared_ptr<Form> form = std::make_shared<Form>();
+  std::shared_ptr<DelegateForm> form = std::make_shared<DelegateForm>();
   Fields() {
     window->addSubview(name);
     window->addSubview(password);

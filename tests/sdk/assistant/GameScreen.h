@@ -16,6 +16,8 @@ namespace keltar::testing {
 inline constexpr platform::Size kLandscape{667, 375};
 inline constexpr platform::Size kPortrait{375, 667};
 
+inline std::shared_ptr<HBXHelperBtn> floatingButton() { return HBXHelperBtn::shared(); }
+
 struct GameScreen {
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<platform::ViewController> root;

@@ -13,6 +13,7 @@ namespace {
 
 using platform::Point;
 using testing::GameScreen;
+using testing::floatingButton;
 using testing::kLandscape;
 using testing::kPortrait;
 
@@ -22,10 +23,8 @@ constexpr std::int32_t R = HBXHelperBtn::kEdgeRight;
 constexpr std::int32_t B = HBXHelperBtn::kEdgeBottom;
 constexpr std::int32_t N = HBXHelperBtn::kEdgeNone;
 
-std::shared_ptr<HBXHelperBtn> button() { return HBXHelperBtn::shared(); }
-
 platform::RecordedAnimation lastMove() {
-  auto records = platform::AnimationLog::shared().recordsFor(*button(), "position");
+  auto records = platform::AnimationLog::shared().recordsFor(*floatingButton(), "position");
   return records.empty() ? platform::RecordedAnimation{} : records.back();
 }
 
@@ -60,8 +59,8 @@ TEST(HBXHelperBtnGeometry, CheckingDirectionFollowsTheEdgeOrder) {
   testing::TestEnvironment env;
   GameScreen game(kLandscape);
   for (const Case& c : cases) {
-    button()->setCenter(c.center);
-    EXPECT_EQ(button()->checkingDirection(), c.edge) << c.center.x << ", " << c.center.y;
+    floatingButton()->setCenter(c.center);
+    EXPECT_EQ(floatingButton()->checkingDirection(), c.edge) << c.center.x << ", " << c.center.y;
   }
 }
 
@@ -86,18 +85,18 @@ TEST_P(HBXHelperBtnDrop, SnapsOrStays) {
   testing::TestEnvironment env;
   GameScreen game(d.screen, {0, 0, d.bottomInset, 0});
   testing::dragFreshButtonTo(game, d.drop);
-  EXPECT_FALSE(button()->isMoving());
-  EXPECT_EQ(button()->center(), d.rests);
-  EXPECT_EQ(button()->btnAnimations(), d.edge);
-  EXPECT_EQ(button()->status(), d.status);
-  EXPECT_EQ(button()->touchCount(), 0);
+  EXPECT_FALSE(floatingButton()->isMoving());
+  EXPECT_EQ(floatingButton()->center(), d.rests);
+  EXPECT_EQ(floatingButton()->btnAnimations(), d.edge);
+  EXPECT_EQ(floatingButton()->status(), d.status);
+  EXPECT_EQ(floatingButton()->touchCount(), 0);
   const auto move = lastMove();
   EXPECT_EQ(std::get<Point>(move.to), d.rests);
   if (d.parks) {
     EXPECT_DOUBLE_EQ(move.duration, 0.1);
   }
   platform::RunLoop::main().fastForwardBy(move.duration);
-  EXPECT_EQ(button()->layer()->presentation(platform::clock().uptime()).position, d.rests);
+  EXPECT_EQ(floatingButton()->layer()->presentation(platform::clock().uptime()).position, d.rests);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,10 +141,10 @@ TEST(HBXHelperBtnGate, SmallAndFirstMovesAreATap) {
     SCOPED_TRACE(c.name);
     testing::TestEnvironment env;
     GameScreen game(kLandscape);
-    button();
+    floatingButton();
     platform::drag(*game.window, {657, 60}, c.to, c.steps);
-    EXPECT_EQ(button()->center(), c.rests);
-    EXPECT_EQ(button()->status(), c.status);
+    EXPECT_EQ(floatingButton()->center(), c.rests);
+    EXPECT_EQ(floatingButton()->status(), c.status);
   }
 }
 
@@ -154,22 +153,22 @@ TEST(HBXHelperBtnGate, SmallAndFirstMovesAreATap) {
 TEST(HBXHelperBtnGate, EveryTouchStartsWithTheGateClosed) {
   testing::TestEnvironment env;
   GameScreen game(kLandscape);
-  button();
+  floatingButton();
   platform::drag(*game.window, {657, 60}, {457, 200}, 1);  // a flick: one move, off the button
-  EXPECT_EQ(button()->touchCount(), 1);
-  EXPECT_EQ(button()->center(), (Point{667, 60}));
+  EXPECT_EQ(floatingButton()->touchCount(), 1);
+  EXPECT_EQ(floatingButton()->center(), (Point{667, 60}));
   platform::drag(*game.window, {657, 60}, {642, 88}, 1);
-  EXPECT_EQ(button()->center(), (Point{617, 60}));  // a tap, not a drag
+  EXPECT_EQ(floatingButton()->center(), (Point{617, 60}));  // a tap, not a drag
 }
 
 // Each move animates at 600 points per second over the distance rounded to single precision.
 TEST(HBXHelperBtnGeometry, MovesTakeTheDistanceAt600PointsPerSecond) {
   testing::TestEnvironment env;
   GameScreen game(kLandscape);
-  const Point from = button()->center();
+  const Point from = floatingButton()->center();
   const Point to{from.x - 100, from.y + 100};
   platform::drag(*game.window, {from.x - 10, from.y}, to, 2);
-  const auto records = platform::AnimationLog::shared().recordsFor(*button(), "position");
+  const auto records = platform::AnimationLog::shared().recordsFor(*floatingButton(), "position");
   ASSERT_FALSE(records.empty());
   const auto& move = records.back();  // dropped in mid-screen: the release moves nothing
   EXPECT_EQ(std::get<Point>(move.to), to);

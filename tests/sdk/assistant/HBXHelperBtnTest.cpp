@@ -13,19 +13,18 @@ namespace {
 
 using platform::Point;
 using testing::GameScreen;
+using testing::floatingButton;
 using testing::kLandscape;
 using testing::kPortrait;
 using testing::presentedUserCenter;
 using testing::tapButton;
 using testing::useBundleCopy;
 
-std::shared_ptr<HBXHelperBtn> button() { return HBXHelperBtn::shared(); }
-
 TEST(HBXHelperBtn, StartsHalfOutsideTheRightEdgeOfTheTopWindow) {
   for (const platform::Size screen : {kLandscape, kPortrait}) {
     testing::TestEnvironment env;
     GameScreen game(screen);
-    const auto btn = button();
+    const auto btn = floatingButton();
     EXPECT_EQ(btn->frame(), (platform::Rect{screen.width - 30, 30, 60, 60}));
     EXPECT_EQ(btn->center(), (Point{screen.width, 60}));
     EXPECT_EQ(btn->superview(), game.window);
@@ -45,9 +44,9 @@ TEST(HBXHelperBtn, TwoTapsOpenTheUserCenterFromAParkedButton) {
   useBundleCopy(env, true);
   GameScreen game(kLandscape);
   tapButton(game);
-  EXPECT_EQ(button()->status(), HBXHelperBtn::kActive);
-  EXPECT_EQ(button()->center(), (Point{617, 60}));
-  const auto slide = platform::AnimationLog::shared().recordsFor(*button(), "position").back();
+  EXPECT_EQ(floatingButton()->status(), HBXHelperBtn::kActive);
+  EXPECT_EQ(floatingButton()->center(), (Point{617, 60}));
+  const auto slide = platform::AnimationLog::shared().recordsFor(*floatingButton(), "position").back();
   EXPECT_EQ(std::get<Point>(slide.to), (Point{617, 60}));
   EXPECT_EQ(slide.duration, 50.0 / 600);
   EXPECT_FALSE(game.root->presentedViewController());
@@ -56,8 +55,8 @@ TEST(HBXHelperBtn, TwoTapsOpenTheUserCenterFromAParkedButton) {
   const auto userCenter = presentedUserCenter(game);
   ASSERT_TRUE(userCenter);
   EXPECT_TRUE(userCenter->logoutBlock);
-  EXPECT_TRUE(button()->isHidden());
-  EXPECT_EQ(button()->status(), HBXHelperBtn::kActive);
+  EXPECT_TRUE(floatingButton()->isHidden());
+  EXPECT_EQ(floatingButton()->status(), HBXHelperBtn::kActive);
 }
 
 TEST(HBXHelperBtn, OneTapOpensTheUserCenterFromMidScreen) {
@@ -78,23 +77,23 @@ TEST(HBXHelperBtn, AUserCenterThatDoesNotLoadLeavesTheButtonUsable) {
   tapButton(game);
   testing::settle();
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(tapButton(game), button());
-    EXPECT_FALSE(button()->isHidden());
+    EXPECT_EQ(tapButton(game), floatingButton());
+    EXPECT_FALSE(floatingButton()->isHidden());
     EXPECT_FALSE(game.root->presentedViewController());
   }
   EXPECT_TRUE(env.log().contains("HBXHelperBtn: cannot open the user center"));
   testing::dragFreshButtonTo(game, {300, 200});
-  EXPECT_EQ(button()->center(), (Point{300, 200}));
+  EXPECT_EQ(floatingButton()->center(), (Point{300, 200}));
 }
 
 // A parked center on a corner comes back on both axes: x first, then y.
 TEST(HBXHelperBtn, AParkedCornerComesBackOnBothAxes) {
   testing::TestEnvironment env;
   GameScreen game(kLandscape);
-  button()->setCenter({0, 0});
+  floatingButton()->setCenter({0, 0});
   platform::tapAt(*game.window, {10, 10});
-  EXPECT_EQ(button()->center(), (Point{50, 50}));
-  const auto moves = platform::AnimationLog::shared().recordsFor(*button(), "position");
+  EXPECT_EQ(floatingButton()->center(), (Point{50, 50}));
+  const auto moves = platform::AnimationLog::shared().recordsFor(*floatingButton(), "position");
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(std::get<Point>(moves[0].to), (Point{50, 0}));
   EXPECT_EQ(std::get<Point>(moves[1].to), (Point{50, 50}));
@@ -105,7 +104,7 @@ TEST(HBXHelperBtn, AParkedCornerComesBackOnBothAxes) {
 TEST(HBXHelperBtn, KeepsTheWindowSizeOfItsCreation) {
   testing::TestEnvironment env;
   GameScreen game(kPortrait);
-  const auto btn = button();
+  const auto btn = floatingButton();
   platform::Screen::main().setBounds({{0, 0}, kLandscape});
   game.window->setFrame({{0, 0}, kLandscape});
   tapButton(game);
@@ -125,13 +124,13 @@ TEST(HBXHelperBtn, HideAndShow) {
   testing::TestEnvironment env;
   GameScreen game(kLandscape);
   HBXHelperBtn::hide();
-  const auto btn = button();
+  const auto btn = floatingButton();
   EXPECT_EQ(btn->superview(), game.window);
   EXPECT_TRUE(btn->isHidden());
   EXPECT_NE(platform::tapAt(*game.window, {650, 60}), btn);
   EXPECT_EQ(btn->status(), HBXHelperBtn::kParked);
   HBXHelperBtn::show();
-  EXPECT_EQ(button(), btn);
+  EXPECT_EQ(floatingButton(), btn);
   EXPECT_FALSE(btn->isHidden());
   EXPECT_EQ(platform::tapAt(*game.window, {650, 60}), btn);
   EXPECT_EQ(btn->status(), HBXHelperBtn::kActive);
