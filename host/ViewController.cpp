@@ -48,6 +48,8 @@ void ViewController::registerLayoutClass() {
 void ViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::clear());
+  // The picture keeps its proportions when the screen is held sideways.
+  if (auto art = imageView_.lock()) art->setContentMode(platform::ContentMode::scaleAspectFill);
 }
 
 void ViewController::viewWillAppear(bool animated) {
