@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
+#include "platform/desktop/PagePlacement.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/render/Layer.h"
-#include "platform/ui/View.h"
 
 namespace platform {
 
@@ -16,20 +14,11 @@ namespace {
 
 WebPageLayer* currentLayer = nullptr;
 
-// Where the view shows on the screen at `time` (a sliding screen carries its page along), or
-// nothing while it is not shown.
-std::optional<Rect> screenFrame(const View& view, Seconds time) {
-  if (!view.window()) return std::nullopt;
-  const LayerState own = view.layer()->presentation(time);
-  Transform toScreen;
-  for (const Layer* layer = view.layer().get(); layer; layer = layer->superlayer().get()) {
-    const LayerState state = layer->presentation(time);
-    if (state.hidden || state.opacity < 0.01) return std::nullopt;
-    toScreen = toScreen.concat(state.toSuperlayer());
-  }
-  const Rect r = toScreen.apply(own.bounds);
-  if (r.size.width < 1 || r.size.height < 1) return std::nullopt;
-  return r;
+// A rectangle in whole pixels: its edges rounded, so neighbouring rectangles leave no gap.
+GdkRectangle pixels(const Rect& r) {
+  const int x = int(std::lround(r.minX()));
+  const int y = int(std::lround(r.minY()));
+  return {x, y, int(std::lround(r.maxX())) - x, int(std::lround(r.maxY())) - y};
 }
 
 }  // namespace
@@ -46,39 +35,47 @@ WebPageLayer::~WebPageLayer() {
 
 WebPageLayer* WebPageLayer::current() { return currentLayer; }
 
+// The clip box has a window of its own, so a page moved partly outside it is cut at its edges.
 void WebPageLayer::add(GtkWidget* page, const View* view) {
-  gtk_fixed_put(GTK_FIXED(fixed_), page, 0, 0);
-  gtk_widget_set_no_show_all(page, TRUE);
-  pages_.emplace_back(page, view);
+  GtkWidget* clip = gtk_layout_new(nullptr, nullptr);
+  gtk_layout_put(GTK_LAYOUT(clip), page, 0, 0);
+  gtk_widget_show(page);
+  gtk_widget_set_no_show_all(clip, TRUE);
+  gtk_fixed_put(GTK_FIXED(fixed_), clip, 0, 0);
+  pages_.push_back({page, clip, view});
   place();
 }
 
 void WebPageLayer::remove(GtkWidget* page) {
-  auto it = std::find_if(pages_.begin(), pages_.end(), [page](const auto& p) { return p.first == page; });
+  auto it = std::find_if(pages_.begin(), pages_.end(), [page](const Page& p) { return p.widget == page; });
   if (it == pages_.end()) return;
+  GtkWidget* clip = it->clip;
   pages_.erase(it);
-  gtk_container_remove(GTK_CONTAINER(fixed_), page);
+  gtk_container_remove(GTK_CONTAINER(clip), page);
+  gtk_widget_destroy(clip);
 }
 
 void WebPageLayer::place() {
   const Seconds now = clock().uptime();
-  for (const auto& [page, view] : pages_) {
-    const auto frame = screenFrame(*view, now);
-    if (!frame) {
-      gtk_widget_hide(page);
+  for (const Page& page : pages_) {
+    const auto at = pagePlacement(*page.view, now);
+    if (!at) {
+      gtk_widget_hide(page.clip);
       continue;
     }
-    const int x = int(std::lround(frame->origin.x));
-    const int y = int(std::lround(frame->origin.y));
-    gtk_fixed_move(GTK_FIXED(fixed_), page, x, y);
-    gtk_widget_set_size_request(page, int(std::lround(frame->size.width)), int(std::lround(frame->size.height)));
-    gtk_widget_show(page);
+    const GdkRectangle visible = pixels(at->visible);
+    const GdkRectangle frame = pixels(at->frame);
+    gtk_fixed_move(GTK_FIXED(fixed_), page.clip, visible.x, visible.y);
+    gtk_widget_set_size_request(page.clip, visible.width, visible.height);
+    gtk_layout_move(GTK_LAYOUT(page.clip), page.widget, frame.x - visible.x, frame.y - visible.y);
+    gtk_widget_set_size_request(page.widget, frame.width, frame.height);
+    gtk_widget_show(page.clip);
   }
 }
 
 bool WebPageLayer::owns(GtkWidget* widget) const {
-  return std::any_of(pages_.begin(), pages_.end(), [widget](const auto& p) {
-    return widget == p.first || gtk_widget_is_ancestor(widget, p.first);
+  return std::any_of(pages_.begin(), pages_.end(), [widget](const Page& p) {
+    return widget == p.widget || gtk_widget_is_ancestor(widget, p.widget);
   });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The real web pages of the window: a layer above the drawing where each web view's page widget
-// sits at the web view's frame while the web view is on screen, and is hidden otherwise. Pages
-// show above everything drawn, and are not clipped by the views around them. Web
-// engines register their page widgets with the window's layer. Main thread only.
-#include <utility>
+// sits at the web view's frame while the web view is on screen, and is hidden otherwise. A page
+// shows only the part of it that the superviews clipping their contents leave in view, but above
+// everything drawn. Web engines register their page widgets with the window's layer. Main thread
+// only.
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
@@ -32,8 +32,13 @@ class WebPageLayer {
   bool owns(GtkWidget* widget) const;
 
  private:
+  struct Page {
+    GtkWidget* widget;
+    GtkWidget* clip;  // a box the size of the visible part, holding the widget
+    const View* view;
+  };
   GtkWidget* fixed_;
-  std::vector<std::pair<GtkWidget*, const View*>> pages_;
+  std::vector<Page> pages_;
 };
 
 }  // namespace platform
