@@ -1,0 +1,89 @@
+// The demo game as the desktop window plays it: mouse clicks at screen points go through the
+// window's touch routing, as they do in the window, to the SDK's floating button and user center.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/ApplicationMain.h"
+#include "platform/desktop/TouchRouter.h"
+#include "sdk/assistant/HBXHelperBtn.h"
+#include "tests/e2e/LoginSteps.h"
+
+namespace keltar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FloatingButtonClicks : public LoginFixture {
+ protected:
+  FloatingButtonClicks() {
+    game.reset();  // the demo brings its own window
+    const fs::path app = fs::path(KELTAR_SOURCE_DIR) / "host/KeltarDemo.app";
+    for (const char* file : {"Main.storyboard.json", "game_background@2x.jpg"}) {
+      fs::copy_file(app / file, env.bundleDir() / file, fs::copy_options::overwrite_existing);
+    }
+    std::string error;
+    auto running = demo::applicationMain(&error);
+    EXPECT_TRUE(running) << error;
+    if (running) app_ = *running;
+  }
+
+  // A click in the middle of the part of the view inside the screen, the mouse still between
+  // press and release.
+  void click(const platform::View& view) {
+    const platform::Rect frame = view.convertRect(view.bounds(), nullptr);
+    const platform::Point at = frame.intersection(platform::Screen::main().bounds()).center();
+    router.press(at);
+    router.release(at);
+    settle(1);
+  }
+
+  bool clickOn(const std::string& id) {
+    auto view = find(id);
+    if (!view) return false;
+    click(*view);
+    return true;
+  }
+
+  void logIn() {
+    ASSERT_TRUE(clickOn("loginBtn"));
+    settle(VQLoginVC::kEntranceDuration);
+    ASSERT_TRUE(typeInto("pwdLoginName", kAdult));
+    ASSERT_TRUE(typeInto("pwdLoginPassword", kAdultPassword));
+    ASSERT_TRUE(clickOn("pwdLoginSubmit"));
+    ASSERT_TRUE(waitFor([&] { return find("notice") || app_.game->userName(); }));
+    if (find("notice")) {
+      ASSERT_TRUE(clickOn("noticeClose"));
+    }
+    ASSERT_TRUE(waitFor([&] { return app_.game->userName().has_value(); }));
+    settle(VQLoginVC::kWindowFadeOut);
+  }
+
+  bool userCenterShown() { return app_.game->navigationController()->presentedViewController() != nullptr; }
+
+  demo::RunningApplication app_;
+  platform::TouchRouter router;
+};
+
+// Parked at the edge, the button slides in at the first click and opens the user center at the
+// second; closed and clicked again, it opens it again.
+TEST_F(FloatingButtonClicks, OpenTheUserCenterAgainAfterItWasClosed) {
+  logIn();
+  const auto button = HBXHelperBtn::shared();
+  ASSERT_FALSE(button->isHidden());
+  click(*button);
+  click(*button);
+  ASSERT_TRUE(userCenterShown());
+  ASSERT_TRUE(waitFor([&] { return find("closeBtn") != nullptr; }));
+  ASSERT_TRUE(clickOn("closeBtn"));
+  ASSERT_FALSE(userCenterShown());
+  ASSERT_FALSE(button->isHidden());
+  click(*button);
+  EXPECT_TRUE(userCenterShown());
+  EXPECT_TRUE(button->isHidden());
+}
+
+}  // namespace
+}  // namespace keltar::testing
