@@ -9,6 +9,9 @@
 namespace keltar {
 namespace {
 
+// A buffer grown past this by one large body is released before the next call.
+constexpr std::size_t kRetainedBufferSize = std::size_t{1} << 20;
+
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Byte length of the UTF-8 sequence that starts with `lead` (the text is valid UTF-8).
@@ -77,12 +80,14 @@ std::string BodyFrame::frame(std::string_view base64, const KeyTable& table) {
   return out;
 }
 
-std::optional<std::string> BodyFrame::unframe(std::string_view text, const KeyTable& table) {
+std::optional<std::string_view> BodyFrame::unframe(std::string_view text, const KeyTable& table, std::string& buffer) {
+  if (buffer.size() > kRetainedBufferSize) std::string().swap(buffer);
   const auto inner = innerOf(text);
   if (!inner) return std::nullopt;
   const std::string_view rest = inner->rest;
   // One part per "_" plus one: never more parts than bytes plus one.
-  std::string out(rest.size() + 1, '\0');
+  if (buffer.size() < rest.size() + 1) buffer.resize(rest.size() + 1);
+  char* const out = buffer.data();
   const char* p = rest.data();
   const char* end = p + rest.size();
   std::size_t count = 0;
@@ -99,8 +104,7 @@ std::optional<std::string> BodyFrame::unframe(std::string_view text, const KeyTa
     if (p == end) break;
     ++p;  // past the "_"
   }
-  out.resize(count);
-  return out;
+  return std::string_view(out, count);
 }
 
 }  // namespace keltar

@@ -56,7 +56,8 @@ std::optional<Value> decodeBody(const Bytes& body, const KeyTable& table, bool l
   return guarded([&]() -> std::optional<Value> {
     const auto text = inflated(body);
     if (!text || text->empty() || !isUtf8(*text)) return std::nullopt;
-    const auto base64 = BodyFrame::unframe(*text, table);
+    thread_local std::string unframed;
+    const auto base64 = BodyFrame::unframe(*text, table, unframed);
     if (!base64) return std::nullopt;
     const auto json = platform::Base64::decode(*base64, lineBreaks);
     if (!json) return std::nullopt;
