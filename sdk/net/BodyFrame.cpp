@@ -10,7 +10,7 @@ namespace keltar {
 namespace {
 
 // A buffer grown past this by one large body is released before the next call.
-constexpr std::size_t kRetainedBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kRetainedFrameSize = std::size_t{1} << 20;
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -81,7 +81,7 @@ std::string BodyFrame::frame(std::string_view base64, const KeyTable& table) {
 }
 
 std::optional<std::string_view> BodyFrame::unframe(std::string_view text, const KeyTable& table, std::string& buffer) {
-  if (buffer.size() > kRetainedBufferSize) std::string().swap(buffer);
+  if (buffer.size() > kRetainedFrameSize) std::string().swap(buffer);
   const auto inner = innerOf(text);
   if (!inner) return std::nullopt;
   const std::string_view rest = inner->rest;
