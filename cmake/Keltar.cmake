@@ -64,7 +64,7 @@ endfunction()
 # parsing the same headers again. A folder opts in with UNITY once its files share no file-local
 # names; the others build file by file.
 option(KELTAR_UNITY "Compile the targets of folders that opt in as unity builds" OFF)
-set(KELTAR_UNITY_BATCH 8 CACHE STRING "Source files merged into one unity source")
+set(KELTAR_UNITY_BATCH 16 CACHE STRING "Source files merged into one unity source")
 function(keltar_unity target opted_in kind)
   if(KELTAR_UNITY AND opted_in)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELTAR_UNITY_BATCH})
