@@ -2,32 +2,22 @@
 // window's touch routing, as they do in the window, to the SDK's floating button and user center.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "host/ApplicationMain.h"
 #include "platform/desktop/TouchRouter.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "tests/e2e/LoginSteps.h"
+#include "tests/host/DemoLaunch.h"
 
 namespace keltar::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 class FloatingButtonClicks : public LoginFixture {
  protected:
   FloatingButtonClicks() {
     game.reset();  // the demo brings its own window
-    const fs::path app = fs::path(KELTAR_SOURCE_DIR) / "host/KeltarDemo.app";
-    for (const char* file : {"Main.storyboard.json", "game_background@2x.jpg"}) {
-      fs::copy_file(app / file, env.bundleDir() / file, fs::copy_options::overwrite_existing);
-    }
-    std::string error;
-    auto running = demo::applicationMain(&error);
-    EXPECT_TRUE(running) << error;
-    if (running) app_ = *running;
+    if (auto running = launchDemo(env)) app_ = *running;
   }
 
   // A click in the middle of the part of the view inside the screen, the mouse still between

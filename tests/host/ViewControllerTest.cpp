@@ -2,34 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/ApplicationMain.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/core/ShareVale.h"
 #include "tests/e2e/LoginSteps.h"
+#include "tests/host/DemoLaunch.h"
 
 namespace keltar::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The demo game launched as keltar-demo launches it, on the test's bundle and emulator.
 class DemoGame : public LoginFixture {
  protected:
   DemoGame() {
     game.reset();  // the fixture's stand-in; the demo brings its own window
-    const fs::path app = fs::path(KELTAR_SOURCE_DIR) / "host/KeltarDemo.app";
-    for (const char* file : {"Main.storyboard.json", "game_background@2x.jpg"}) {
-      fs::copy_file(app / file, env.bundleDir() / file, fs::copy_options::overwrite_existing);
-    }
-    std::string error;
-    auto running = demo::applicationMain(&error);
-    EXPECT_TRUE(running) << error;
+    auto running = launchDemo(env);
     if (!running) return;
     app_ = *running;
     app_.game->setListener([this](const std::string& line) { heard.push_back(line); });
