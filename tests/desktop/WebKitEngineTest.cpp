@@ -16,6 +16,7 @@
 #include "platform/web/WebView.h"
 #include "tests/desktop/VirtualDisplay.h"
 #include "tests/platform/net/LoopbackServer.h"
+#include "tests/platform/web/WebNames.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace platform {
@@ -23,26 +24,8 @@ namespace {
 
 using platform::testing::LoopbackServer;
 using platform::testing::VirtualDisplay;
-
-const char* typeName(NavigationType type) {
-  switch (type) {
-    case NavigationType::linkActivated: return "link";
-    case NavigationType::backForward: return "backForward";
-    case NavigationType::reload: return "reload";
-    case NavigationType::other: return "other";
-    default: return "form";
-  }
-}
-
-const char* codeName(WebErrorCode code) {
-  switch (code) {
-    case WebErrorCode::cancelled: return "cancelled";
-    case WebErrorCode::badURL: return "badURL";
-    case WebErrorCode::unsupportedURL: return "unsupportedURL";
-    case WebErrorCode::cannotConnect: return "cannotConnect";
-    default: return "other";
-  }
-}
+using platform::testing::codeName;
+using platform::testing::typeName;
 
 // Writes down what the web view tells its delegate, and decides by `refuse`.
 struct Recorder : WebNavigationDelegate {

@@ -10,6 +10,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "tests/platform/net/LoopbackServer.h"
+#include "tests/platform/web/WebNames.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace platform {
@@ -17,26 +18,8 @@ namespace {
 
 using platform::testing::Gate;
 using platform::testing::LoopbackServer;
-
-const char* typeName(NavigationType type) {
-  switch (type) {
-    case NavigationType::linkActivated: return "link";
-    case NavigationType::backForward: return "backForward";
-    case NavigationType::reload: return "reload";
-    case NavigationType::other: return "other";
-    default: return "form";
-  }
-}
-
-const char* codeName(WebErrorCode code) {
-  switch (code) {
-    case WebErrorCode::cancelled: return "cancelled";
-    case WebErrorCode::badURL: return "badURL";
-    case WebErrorCode::unsupportedURL: return "unsupportedURL";
-    case WebErrorCode::cannotConnect: return "cannotConnect";
-    default: return "other";
-  }
-}
+using platform::testing::codeName;
+using platform::testing::typeName;
 
 // Writes down what the web view tells its delegates, and decides by `policy`.
 struct Recorder : WebNavigationDelegate, WebUIDelegate {
