@@ -27,22 +27,25 @@ void appendGroup(std::string& out, std::uint32_t group, int characters) {
   }
 }
 
-// Decodes one group of four characters into `out`; `last` allows padding in it. Gives the number
-// of bytes written, 0 for a malformed group.
-int decodeGroup(const char* in, bool last, char* out) {
+void writeGroup(std::uint32_t group, char* out) {
+  out[0] = static_cast<char>(group >> 16);
+  out[1] = static_cast<char>((group >> 8) & 0xFF);
+  out[2] = static_cast<char>(group & 0xFF);
+}
+
+// Decodes the last group of four characters, which may end in padding, into `out`. Gives the
+// number of bytes written, 0 for a malformed group.
+int decodeLastGroup(const char* in, char* out) {
   std::int8_t v[4];
   for (int i = 0; i < 4; ++i) v[i] = kDecode[static_cast<unsigned char>(in[i])];
   int data = 4;
   if (v[3] == kPad) data = v[2] == kPad ? 2 : 3;
-  if (data < 4 && !last) return 0;
   for (int i = 0; i < data; ++i) {
     if (v[i] < 0) return 0;
   }
-  const std::uint32_t group = (std::uint32_t(v[0]) << 18) | (std::uint32_t(v[1]) << 12) |
-                              (std::uint32_t(data > 2 ? v[2] : 0) << 6) | std::uint32_t(data > 3 ? v[3] : 0);
-  out[0] = static_cast<char>(group >> 16);
-  out[1] = static_cast<char>((group >> 8) & 0xFF);
-  out[2] = static_cast<char>(group & 0xFF);
+  writeGroup((std::uint32_t(v[0]) << 18) | (std::uint32_t(v[1]) << 12) | (std::uint32_t(data > 2 ? v[2] : 0) << 6) |
+                 std::uint32_t(data > 3 ? v[3] : 0),
+             out);
   return data - 1;
 }
 
@@ -89,13 +92,11 @@ std::optional<std::string> Base64::decode(std::string_view text, bool skipLineBr
     const auto* in = reinterpret_cast<const unsigned char*>(text.data() + i);
     const std::int8_t v0 = kDecode[in[0]], v1 = kDecode[in[1]], v2 = kDecode[in[2]], v3 = kDecode[in[3]];
     if ((v0 | v1 | v2 | v3) < 0) return std::nullopt;
-    const std::uint32_t group = (std::uint32_t(v0) << 18) | (std::uint32_t(v1) << 12) | (std::uint32_t(v2) << 6) | std::uint32_t(v3);
-    out[written] = static_cast<char>(group >> 16);
-    out[written + 1] = static_cast<char>((group >> 8) & 0xFF);
-    out[written + 2] = static_cast<char>(group & 0xFF);
+    writeGroup((std::uint32_t(v0) << 18) | (std::uint32_t(v1) << 12) | (std::uint32_t(v2) << 6) | std::uint32_t(v3),
+               out.data() + written);
   }
-  for (; i < text.size(); i += 4) {
-    const int bytes = decodeGroup(text.data() + i, i + 4 == text.size(), out.data() + written);
+  if (i < text.size()) {
+    const int bytes = decodeLastGroup(text.data() + i, out.data() + written);
     if (bytes == 0) return std::nullopt;
     written += static_cast<std::size_t>(bytes);
   }
