@@ -77,13 +77,22 @@ std::string Base64::encode(std::string_view bytes, Lines lines) {
 }
 
 std::optional<std::string> Base64::decode(std::string_view text, bool skipLineBreaks) {
+  std::string out;
+  const auto decoded = decode(text, skipLineBreaks, out);
+  if (!decoded) return std::nullopt;
+  out.resize(decoded->size());
+  return out;
+}
+
+std::optional<std::string_view> Base64::decode(std::string_view text, bool skipLineBreaks, std::string& buffer) {
   std::string kept;
   if (skipLineBreaks) {
     kept = withoutLineBreaks(text);
     text = kept;
   }
   if (text.size() % 4 != 0) return std::nullopt;
-  std::string out(text.size() / 4 * 3, '\0');
+  if (buffer.size() < text.size() / 4 * 3) buffer.resize(text.size() / 4 * 3);
+  char* const out = buffer.data();
   std::size_t written = 0;
   std::size_t i = 0;
   // Every group but the last holds four alphabet characters: one test covers all four (an
@@ -93,15 +102,14 @@ std::optional<std::string> Base64::decode(std::string_view text, bool skipLineBr
     const std::int8_t v0 = kDecode[in[0]], v1 = kDecode[in[1]], v2 = kDecode[in[2]], v3 = kDecode[in[3]];
     if ((v0 | v1 | v2 | v3) < 0) return std::nullopt;
     writeGroup((std::uint32_t(v0) << 18) | (std::uint32_t(v1) << 12) | (std::uint32_t(v2) << 6) | std::uint32_t(v3),
-               out.data() + written);
+               out + written);
   }
   if (i < text.size()) {
-    const int bytes = decodeLastGroup(text.data() + i, out.data() + written);
+    const int bytes = decodeLastGroup(text.data() + i, out + written);
     if (bytes == 0) return std::nullopt;
     written += static_cast<std::size_t>(bytes);
   }
-  out.resize(written);
-  return out;
+  return std::string_view(out, written);
 }
 
 }  // namespace platform

@@ -16,6 +16,9 @@ class Base64 {
   // Strict decoding: only the 64 alphabet characters and "=" padding at the end, the length a
   // multiple of 4. With `skipLineBreaks`, CR and LF characters are ignored first.
   static std::optional<std::string> decode(std::string_view text, bool skipLineBreaks = false);
+  // The same, written into `buffer`, which the caller keeps for the next call; the view lives
+  // until then.
+  static std::optional<std::string_view> decode(std::string_view text, bool skipLineBreaks, std::string& buffer);
 };
 
 }  // namespace platform

@@ -41,8 +41,12 @@ void appendJsonUtf8(std::string& out, char32_t c) {
 
 class Reader {
  public:
+  // The scratch stacks are kept per thread, so a document allocates only its own values.
   Reader(std::string_view text, std::size_t maxNesting)
-      : p_(text.data()), end_(text.data() + text.size()), maxNesting_(maxNesting) {}
+      : p_(text.data()), end_(text.data() + text.size()), maxNesting_(maxNesting) {
+    members_.clear();
+    items_.clear();
+  }
 
   std::optional<Value> document() {
     skipSpace();
@@ -262,9 +266,12 @@ class Reader {
   const char* p_;
   const char* end_;
   std::size_t maxNesting_;
-  std::vector<std::pair<std::string, Value>> members_;
-  std::vector<Value> items_;
+  static thread_local std::vector<std::pair<std::string, Value>> members_;
+  static thread_local std::vector<Value> items_;
 };
+
+thread_local std::vector<std::pair<std::string, Value>> Reader::members_;
+thread_local std::vector<Value> Reader::items_;
 
 }  // namespace
 

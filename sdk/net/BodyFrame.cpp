@@ -1,16 +1,18 @@
 #include "sdk/net/BodyFrame.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/foundation/Value.h"
 
 namespace keltar {
 namespace {
-
-// A buffer grown past this by one large body is released before the next call.
-constexpr std::size_t kRetainedFrameSize = std::size_t{1} << 20;
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -42,25 +44,59 @@ std::optional<Inner> innerOf(std::string_view text) {
   return Inner{text.substr(firstLength, lastStart - firstLength), firstLength == 4};
 }
 
-// Reads the part that starts at `p` and moves `p` to its end (the next "_" or the end). A part of
-// one to three digits followed by "_" (nearly every part: the numbers are below 256) is read
-// without branching on its length; any other part goes to the platform's leading-integer reading.
-std::int64_t partValue(const char*& p, const char* end) {
-  if (end - p >= 4) {
-    const auto digit = [p](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0'; };
-    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2);
-    const unsigned two = d1 < 10;
-    const unsigned three = two & (d2 < 10);
-    const unsigned length = 1 + two + three;
-    if (d0 < 10 && p[length] == '_') {
-      const unsigned value = three ? d0 * 100 + d1 * 10 + d2 : two ? d0 * 10 + d1 : d0;
-      p += length;
-      return value;
+// The value of a part, the `length` bytes at `p`, the next four bytes readable from `p`. A part
+// of one to three digits (nearly every part: the numbers are below 256) is read from one 32-bit
+// word without branching on its length; any other part goes to the platform's leading-integer
+// reading.
+std::int64_t partValue(const char* p, std::size_t length, const char* end) {
+  if (length - 1 < 3 && end - p >= 4) {
+    const auto byte = [p](int i) { return std::uint32_t{static_cast<unsigned char>(p[i])}; };
+    // Digits become 0-9; shifting up drops the bytes after the part and leaves its last digit
+    // in the top byte.
+    const std::uint32_t word = (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) ^ 0x30303030u;
+    const std::uint32_t digits = word << (8 * (4 - length));
+    if ((((digits + 0x76767676u) | digits) & 0x80808080u) == 0) {
+      return ((digits >> 8) & 0xFF) * 100 + ((digits >> 16) & 0xFF) * 10 + (digits >> 24);
     }
   }
-  const char* start = p;
-  p = std::find(p, end, '_');
-  return platform::intValueOfText(std::string_view(start, static_cast<std::size_t>(p - start)));
+  return platform::intValueOfText(std::string_view(p, length));
+}
+
+// Bit i is set when block[i] is "_"; `size` is at most 64.
+std::uint64_t separatorMask(const char* block, std::size_t size) {
+#if defined(__SSE2__)
+  if (size == 64) {
+    const __m128i separator = _mm_set1_epi8('_');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator)));
+      mask |= std::uint64_t{bits} << (16 * i);
+    }
+    return mask;
+  }
+#endif
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < size; ++i) mask |= std::uint64_t{block[i] == '_'} << i;
+  return mask;
+}
+
+// Calls `part(start, length)` for each part of `text` in order, the last one included. The
+// separators are found 64 bytes at a time, so the parts' reading does not wait on one another.
+template <class Part>
+bool forEachPart(std::string_view text, Part&& part) {
+  const char* const begin = text.data();
+  const char* start = begin;
+  for (std::size_t offset = 0; offset < text.size(); offset += 64) {
+    std::uint64_t mask = separatorMask(begin + offset, std::min<std::size_t>(64, text.size() - offset));
+    while (mask != 0) {
+      const char* separator = begin + offset + static_cast<std::size_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+      if (!part(start, static_cast<std::size_t>(separator - start))) return false;
+      start = separator + 1;
+    }
+  }
+  return part(start, static_cast<std::size_t>(begin + text.size() - start));
 }
 
 }  // namespace
@@ -81,29 +117,21 @@ std::string BodyFrame::frame(std::string_view base64, const KeyTable& table) {
 }
 
 std::optional<std::string_view> BodyFrame::unframe(std::string_view text, const KeyTable& table, std::string& buffer) {
-  if (buffer.size() > kRetainedFrameSize) std::string().swap(buffer);
   const auto inner = innerOf(text);
   if (!inner) return std::nullopt;
   const std::string_view rest = inner->rest;
   // One part per "_" plus one: never more parts than bytes plus one.
   if (buffer.size() < rest.size() + 1) buffer.resize(rest.size() + 1);
   char* const out = buffer.data();
-  const char* p = rest.data();
-  const char* end = p + rest.size();
+  const char* const end = rest.data() + rest.size();
   std::size_t count = 0;
-  while (true) {
-    std::int64_t value = 0;
-    if (count == 0 && inner->firstPartUnreadable) {
-      p = std::find(p, end, '_');
-    } else {
-      value = partValue(p, end);
-    }
+  const bool read = forEachPart(rest, [&](const char* start, std::size_t length) {
+    const std::int64_t value = count == 0 && inner->firstPartUnreadable ? 0 : partValue(start, length, end);
     const std::uint64_t unit = (static_cast<std::uint64_t>(value) - table[count % table.size()]) & 0xFFFF;
-    if (unit > 0x7F) return std::nullopt;
     out[count++] = static_cast<char>(unit);
-    if (p == end) break;
-    ++p;  // past the "_"
-  }
+    return unit <= 0x7F;
+  });
+  if (!read) return std::nullopt;
   return std::string_view(out, count);
 }
 

@@ -37,11 +37,22 @@ std::optional<Value> parsed(std::string_view json) {
   return value;
 }
 
-// The decompressed text of a body, inside a buffer kept per thread; the view lives until the
-// thread's next decompression.
+// Each layer of a decoding writes into a buffer kept per thread, so a body costs no allocation
+// but the value's own; what a layer gives views its buffer until the thread's next decoding. A
+// buffer grown past this by one large body is released before the next use.
+constexpr std::size_t kRetainedBufferSize = std::size_t{1} << 20;
+
+std::string& reused(std::string& buffer) {
+  if (buffer.size() > kRetainedBufferSize) {
+    buffer.clear();
+    buffer.shrink_to_fit();
+  }
+  return buffer;
+}
+
 std::optional<std::string_view> inflated(const Bytes& body) {
   thread_local std::string buffer;
-  return GzipCodec::decompress(body, buffer);
+  return GzipCodec::decompress(body, reused(buffer));
 }
 
 // Frames are ASCII; only a text with other bytes needs the full check.
@@ -57,9 +68,10 @@ std::optional<Value> decodeBody(const Bytes& body, const KeyTable& table, bool l
     const auto text = inflated(body);
     if (!text || text->empty() || !isUtf8(*text)) return std::nullopt;
     thread_local std::string unframed;
-    const auto base64 = BodyFrame::unframe(*text, table, unframed);
+    const auto base64 = BodyFrame::unframe(*text, table, reused(unframed));
     if (!base64) return std::nullopt;
-    const auto json = platform::Base64::decode(*base64, lineBreaks);
+    thread_local std::string decoded;
+    const auto json = platform::Base64::decode(*base64, lineBreaks, reused(decoded));
     if (!json) return std::nullopt;
     return parsed(*json);
   });

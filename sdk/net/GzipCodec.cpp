@@ -12,8 +12,6 @@ constexpr int kGzipWindowBits = 31;       // 15, plus 16 for a gzip header
 constexpr int kAutoDetectWindowBits = 47; // 15, plus 32 for a zlib or gzip header
 constexpr int kMemLevel = 9;
 constexpr std::size_t kFirstOutputSize = 4096;
-// A buffer grown past this by one large body is released before the next call.
-constexpr std::size_t kRetainedBufferSize = std::size_t{1} << 20;
 
 // One stream per thread, set up on first use and reset before each later use.
 struct DeflateStream {
@@ -87,12 +85,11 @@ std::optional<platform::Bytes> GzipCodec::compress(std::string_view input) {
   stream->next_out = reinterpret_cast<Bytef*>(output.data());
   stream->avail_out = static_cast<uInt>(output.size());
   if (deflate(stream, Z_FINISH) != Z_STREAM_END) return std::nullopt;
-  output.resize(output.size() - stream->avail_out);
+  output.erase(output.size() - stream->avail_out);  // the unused tail
   return output;
 }
 
 std::optional<std::string_view> GzipCodec::decompress(std::string_view input, std::string& buffer) {
-  if (buffer.size() > kRetainedBufferSize) std::string().swap(buffer);
   if (input.empty()) return std::string_view();
   if (input.size() > UINT_MAX) return std::nullopt;
   z_stream* stream = inflater.acquire();

@@ -153,8 +153,9 @@ TEST(DecodeGzipBase64Test, MalformedRepliesGiveNothing) {
 
 // Each part is read as a signed integer (white space and a sign first, anything after the
 // digits ignored) and reduced modulo 65536; the frame's first and last characters are unread.
+// The frame spans several of the 64-byte blocks its separators are found in.
 TEST(DecodeGzipBase64Test, PartsAreReadAsSignedIntegersModulo65536) {
-  const Value value = {{"k", "值"}};
+  const Value value = {{"k", "值得一看的长文本"}};
   const std::vector<int> numbers = numbersOf(inflatedText(DecodeGzipBase64::encodeReply(value, kTable).value_or("")));
   const auto rebuilt = [&](const std::string& first, auto part, const std::string& last) {
     std::string text = first;
@@ -168,6 +169,7 @@ TEST(DecodeGzipBase64Test, PartsAreReadAsSignedIntegersModulo65536) {
     bool decodes;
   } cases[] = {
       {"leading white space", rebuilt("x", [](int n) { return " \t" + std::to_string(n); }, "y"), true},
+      {"a space before two digits", rebuilt("x", [](int n) { return " " + std::to_string(n); }, "y"), true},
       {"leading zeros", rebuilt("x", [](int n) { return "00" + std::to_string(n); }, "y"), true},
       {"a plus sign", rebuilt("x", [](int n) { return "+" + std::to_string(n); }, "y"), true},
       {"trailing text", rebuilt("x", [](int n) { return std::to_string(n) + "abc"; }, "y"), true},
