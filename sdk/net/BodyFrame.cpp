@@ -44,10 +44,9 @@ std::optional<Inner> innerOf(std::string_view text) {
   return Inner{text.substr(firstLength, lastStart - firstLength), firstLength == 4};
 }
 
-// The value of a part, the `length` bytes at `p`, the next four bytes readable from `p`. A part
-// of one to three digits (nearly every part: the numbers are below 256) is read from one 32-bit
-// word without branching on its length; any other part goes to the platform's leading-integer
-// reading.
+// The value of a part, the `length` bytes at `p`, which end before `end`. A part of one to three
+// digits (nearly every part: the numbers are below 256) is read from one 32-bit word without
+// branching on its length; any other part goes to the platform's leading-integer reading.
 std::int64_t partValue(const char* p, std::size_t length, const char* end) {
   if (length - 1 < 3 && end - p >= 4) {
     const auto byte = [p](int i) { return std::uint32_t{static_cast<unsigned char>(p[i])}; };
@@ -60,6 +59,14 @@ std::int64_t partValue(const char* p, std::size_t length, const char* end) {
     }
   }
   return platform::intValueOfText(std::string_view(p, length));
+}
+
+// The code unit of part `index` into `out`; false when it is not ASCII (it could not be part of a
+// Base64 text).
+bool readUnit(std::int64_t value, std::size_t index, const KeyTable& table, char* out) {
+  const std::uint64_t unit = (static_cast<std::uint64_t>(value) - table[index % table.size()]) & 0xFFFF;
+  out[index] = static_cast<char>(unit);
+  return unit <= 0x7F;
 }
 
 // Bit i is set when block[i] is "_"; `size` is at most 64.
@@ -81,22 +88,26 @@ std::uint64_t separatorMask(const char* block, std::size_t size) {
   return mask;
 }
 
-// Calls `part(start, length)` for each part of `text` in order, the last one included. The
-// separators are found 64 bytes at a time, so the parts' reading does not wait on one another.
-template <class Part>
-bool forEachPart(std::string_view text, Part&& part) {
+// Reads the parts of `text`, the first of them part `index` of the frame, into `out`; gives the
+// index after the last part. The separators are found 64 bytes at a time, so the parts' reading
+// does not wait on one another.
+std::optional<std::size_t> readParts(std::string_view text, std::size_t index, const KeyTable& table, char* out) {
   const char* const begin = text.data();
+  const char* const end = begin + text.size();
   const char* start = begin;
   for (std::size_t offset = 0; offset < text.size(); offset += 64) {
-    std::uint64_t mask = separatorMask(begin + offset, std::min<std::size_t>(64, text.size() - offset));
-    while (mask != 0) {
-      const char* separator = begin + offset + static_cast<std::size_t>(std::countr_zero(mask));
-      mask &= mask - 1;
-      if (!part(start, static_cast<std::size_t>(separator - start))) return false;
+    const char* const block = begin + offset;
+    for (std::uint64_t mask = separatorMask(block, std::min<std::size_t>(64, text.size() - offset)); mask != 0;
+         mask &= mask - 1) {
+      const char* const separator = block + std::countr_zero(mask);
+      if (!readUnit(partValue(start, static_cast<std::size_t>(separator - start), end), index++, table, out)) {
+        return std::nullopt;
+      }
       start = separator + 1;
     }
   }
-  return part(start, static_cast<std::size_t>(begin + text.size() - start));
+  if (!readUnit(partValue(start, static_cast<std::size_t>(end - start), end), index, table, out)) return std::nullopt;
+  return index + 1;
 }
 
 }  // namespace
@@ -119,20 +130,20 @@ std::string BodyFrame::frame(std::string_view base64, const KeyTable& table) {
 std::optional<std::string_view> BodyFrame::unframe(std::string_view text, const KeyTable& table, std::string& buffer) {
   const auto inner = innerOf(text);
   if (!inner) return std::nullopt;
-  const std::string_view rest = inner->rest;
+  std::string_view rest = inner->rest;
   // One part per "_" plus one: never more parts than bytes plus one.
   if (buffer.size() < rest.size() + 1) buffer.resize(rest.size() + 1);
   char* const out = buffer.data();
-  const char* const end = rest.data() + rest.size();
-  std::size_t count = 0;
-  const bool read = forEachPart(rest, [&](const char* start, std::size_t length) {
-    const std::int64_t value = count == 0 && inner->firstPartUnreadable ? 0 : partValue(start, length, end);
-    const std::uint64_t unit = (static_cast<std::uint64_t>(value) - table[count % table.size()]) & 0xFFFF;
-    out[count++] = static_cast<char>(unit);
-    return unit <= 0x7F;
-  });
-  if (!read) return std::nullopt;
-  return std::string_view(out, count);
+  std::size_t index = 0;
+  if (inner->firstPartUnreadable) {
+    if (!readUnit(0, index++, table, out)) return std::nullopt;
+    const std::size_t separator = rest.find('_');
+    if (separator == std::string_view::npos) return std::string_view(out, index);
+    rest.remove_prefix(separator + 1);
+  }
+  const auto count = readParts(rest, index, table, out);
+  if (!count) return std::nullopt;
+  return std::string_view(out, *count);
 }
 
 }  // namespace keltar
