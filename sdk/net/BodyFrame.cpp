@@ -110,20 +110,33 @@ std::optional<std::size_t> readParts(std::string_view text, std::size_t index, c
   return index + 1;
 }
 
+// Writes `number` in decimal at `p` and gives the end. The numbers of a frame are below 256
+// unless the text is not Base64; those of three digits or fewer are written without a loop.
+char* writeDecimal(unsigned number, char* p) {
+  if (number >= 1000) return std::to_chars(p, p + 5, number).ptr;
+  const char hundreds = static_cast<char>('0' + number / 100);
+  const char tens = static_cast<char>('0' + number / 10 % 10);
+  const char units = static_cast<char>('0' + number % 10);
+  if (number >= 100) *p++ = hundreds;
+  if (number >= 10) *p++ = tens;
+  *p++ = units;
+  return p;
+}
+
 }  // namespace
 
 std::string BodyFrame::frame(std::string_view base64, const KeyTable& table) {
-  std::string out;
-  out.reserve(base64.size() * 4 + 2);
-  out.push_back('x');
-  char digits[8];
+  // Each number has at most five digits (a byte plus a 16-bit code) and one separator.
+  std::string out(base64.size() * 6 + 2, '\0');
+  char* p = out.data();
+  *p++ = 'x';
   for (std::size_t i = 0; i < base64.size(); ++i) {
-    if (i > 0) out.push_back('_');
+    if (i > 0) *p++ = '_';
     const unsigned number = static_cast<unsigned char>(base64[i]) + unsigned{table[i % table.size()]};
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
+    p = writeDecimal(number, p);
   }
-  out.push_back('y');
+  *p++ = 'y';
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -66,6 +66,16 @@ TEST(DecodeGzipBase64Test, AnEmptyDictionaryIsFourNumbersBetweenXAndY) {
                        std::to_string(expected[2]) + "_" + std::to_string(expected[3]) + "y");
 }
 
+// Numbers of every width: a key code of 0 leaves the character's own code, one of 65535 the
+// largest number a frame can hold.
+TEST(DecodeGzipBase64Test, FramesWriteNumbersOfOneToFiveDigits) {
+  KeyTable table{};
+  table[4] = 65535;
+  EXPECT_EQ(BodyFrame::frame(std::string("\x07\x2a\x64\xff\xff", 5), table), "x7_42_100_255_65790y");
+  std::string buffer;
+  EXPECT_EQ(BodyFrame::unframe("x7_42_100_127_65662y", table, buffer), std::string_view("\x07\x2a\x64\x7f\x7f", 5));
+}
+
 TEST(DecodeGzipBase64Test, RequestBase64BreaksLinesAfterEverySixtyFourCharacters) {
   const struct {
     std::size_t jsonLength;
