@@ -61,12 +61,11 @@ function(keltar_share_pch target kind)
 endfunction()
 
 # Unity builds compile a target's sources merged in batches, which saves most of the time spent
-# parsing the same headers again. A folder opts in with UNITY once its files share no file-local
-# names; the others build file by file.
-option(KELTAR_UNITY "Compile the targets of folders that opt in as unity builds" OFF)
+# parsing the same headers again; so the files of one folder never share a file-local name.
+option(KELTAR_UNITY "Compile every target as a unity build" OFF)
 set(KELTAR_UNITY_BATCH 16 CACHE STRING "Source files merged into one unity source")
-function(keltar_unity target opted_in kind)
-  if(KELTAR_UNITY AND opted_in)
+function(keltar_unity target kind)
+  if(KELTAR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELTAR_UNITY_BATCH})
     keltar_share_pch(${target} ${kind})
     # GCC takes the merged sources for headers and warns when a class of one uses a type from its
@@ -81,40 +80,36 @@ function(keltar_unity target opted_in kind)
   endif()
 endfunction()
 
-# keltar_library(NAME SOURCES ... [UNITY] [PUBLIC libs...] [PRIVATE libs...])
+# keltar_library(NAME SOURCES ... [PUBLIC libs...] [PRIVATE libs...])
 # One static library per folder; includes are rooted at the project directory
 # ("platform/dispatch/RunLoop.h"), so a library can only reach what it links.
 function(keltar_library name)
-  cmake_parse_arguments(A "UNITY" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} keltar_options PRIVATE ${A_PRIVATE})
-  keltar_unity(${name} "${A_UNITY}" library)
+  keltar_unity(${name} library)
 endfunction()
 
-# keltar_test(NAME PREFIX SOURCES ... [UNITY] [LIBS libs...])
+# keltar_test(NAME PREFIX SOURCES ... [LIBS libs...])
 # A GoogleTest executable; each test case runs as its own ctest test (its own process), named
 # PREFIX.Suite.Case.
 include(GoogleTest)
 function(keltar_test name)
-  cmake_parse_arguments(A "UNITY" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} keltar_test_support GTest::gtest_main GTest::gmock keltar_options)
-  keltar_unity(${name} "${A_UNITY}" tests)
+  keltar_unity(${name} tests)
   gtest_discover_tests(${name} TEST_PREFIX "${A_PREFIX}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-# keltar_folder_library(NAME [UNITY] [PUBLIC libs...] [PRIVATE libs...])
+# keltar_folder_library(NAME [PUBLIC libs...] [PRIVATE libs...])
 # The static library of a folder: every .cpp file in it.
 function(keltar_folder_library name)
-  cmake_parse_arguments(A "UNITY" "" "PUBLIC;PRIVATE" ${ARGN})
-  set(unity "")
-  if(A_UNITY)
-    set(unity UNITY)
-  endif()
+  cmake_parse_arguments(A "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
-    keltar_library(${name} SOURCES ${sources} ${unity} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
+    keltar_library(${name} SOURCES ${sources} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
@@ -123,16 +118,12 @@ function(keltar_folder_library name)
   endif()
 endfunction()
 
-# keltar_test_folder(PREFIX [UNITY] [LIBS libs...])
+# keltar_test_folder(PREFIX [LIBS libs...])
 # The test program of a folder, PREFIX_tests: every .cpp file in it.
 function(keltar_test_folder prefix)
-  cmake_parse_arguments(A "UNITY" "" "LIBS" ${ARGN})
-  set(unity "")
-  if(A_UNITY)
-    set(unity UNITY)
-  endif()
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
-    keltar_test(${prefix}_tests PREFIX ${prefix} SOURCES ${sources} ${unity} LIBS ${A_LIBS})
+    keltar_test(${prefix}_tests PREFIX ${prefix} SOURCES ${sources} LIBS ${A_LIBS})
   endif()
 endfunction()

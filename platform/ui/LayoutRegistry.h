@@ -44,22 +44,12 @@ class LayoutRegistry {
   class Entry {
    public:
     explicit Entry(LayoutClass& info) : info_(info) {}
-    template <class U>
-    Entry& outlet(const std::string& name, std::weak_ptr<U> T::*member) {
+    // `member` is a std::shared_ptr or a std::weak_ptr to the outlet's class.
+    template <class Pointer>
+    Entry& outlet(const std::string& name, Pointer T::*member) {
       info_.outlets[name] = [member](const LayoutObject& self, const LayoutObject& target) {
         auto me = layoutObjectAs<T>(self);
-        auto it = layoutObjectAs<U>(target);
-        if (!me || !it) return false;
-        (*me).*member = it;
-        return true;
-      };
-      return *this;
-    }
-    template <class U>
-    Entry& outlet(const std::string& name, std::shared_ptr<U> T::*member) {
-      info_.outlets[name] = [member](const LayoutObject& self, const LayoutObject& target) {
-        auto me = layoutObjectAs<T>(self);
-        auto it = layoutObjectAs<U>(target);
+        auto it = layoutObjectAs<typename Pointer::element_type>(target);
         if (!me || !it) return false;
         (*me).*member = it;
         return true;

@@ -1,13 +1,13 @@
 // The body format at the boundary: undecodable requests get a failure reply and never a crash,
 // plain endpoints take form fields by POST or GET, the request log leaves secrets out, and the
 // SDK's own clients speak to the emulator.
-#include <zlib.h>
 
 #include <algorithm>
 
 #include "platform/dispatch/RunLoop.h"
 #include "sdk/core/SDKSettings.h"
 #include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/net/GzipCodec.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/HBXRvkNetTool.h"
 #include "tests/server/ServerFixture.h"
@@ -17,19 +17,7 @@ namespace {
 
 using platform::Value;
 
-std::string gzip(const std::string& text) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
+std::string gzip(const std::string& text) { return keltar::GzipCodec::compress(text).value_or(""); }
 
 class ProtocolTest : public ServerFixture {
  protected:
