@@ -62,6 +62,7 @@ class Pages {
   void message(const httplib::Request& request, httplib::Response& response);
 
  private:
+  std::optional<Account> signedAccount(const Value& params, httplib::Response& response);
   std::string settingsAction(const Value& params, const Account& account);
   std::string settingsBody(const Value& params, const Account& account, const std::string& message);
 
@@ -69,13 +70,20 @@ class Pages {
   Services& services_;
 };
 
+// The account whose signed query this is; nothing, and the refusal sent, when the sign fails.
+std::optional<Account> Pages::signedAccount(const Value& params, httplib::Response& response) {
+  std::string reason;
+  std::optional<Account> account =
+      context_.withDb([&](Database& db) { return SignedQuery::check(context_, db, params, &reason); });
+  if (!account) sendRefusal(response, 403, reason);
+  return account;
+}
+
 void Pages::service(const httplib::Request& request, httplib::Response& response) {
   std::optional<Value> params = pageParams(request, response);
   if (!params) return;
-  std::string reason;
-  std::optional<Account> account =
-      context_.withDb([&](Database& db) { return SignedQuery::check(context_, db, *params, &reason); });
-  if (!account) return sendRefusal(response, 403, reason);
+  std::optional<Account> account = signedAccount(*params, response);
+  if (!account) return;
   sendPage(response, 200, "客服中心",
            "<h1>客服中心</h1><p>您好，" + escape(account->username) +
                "。客服在线时间：每日 9:00-22:00。</p>" + schemeLinks());
@@ -127,10 +135,8 @@ std::string Pages::settingsBody(const Value& params, const Account& account, con
 void Pages::userSettings(const httplib::Request& request, httplib::Response& response) {
   std::optional<Value> params = pageParams(request, response);
   if (!params) return;
-  std::string reason;
-  std::optional<Account> account =
-      context_.withDb([&](Database& db) { return SignedQuery::check(context_, db, *params, &reason); });
-  if (!account) return sendRefusal(response, 403, reason);
+  std::optional<Account> account = signedAccount(*params, response);
+  if (!account) return;
   std::string message;
   if (request.method == "POST") {
     message = settingsAction(*params, *account);
