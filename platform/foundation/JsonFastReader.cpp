@@ -41,11 +41,12 @@ void appendJsonUtf8(std::string& out, char32_t c) {
 
 class Reader {
  public:
-  // The scratch stacks are kept per thread, so a document allocates only its own values.
+  // The scratch stacks are kept per thread, so a document allocates only its own values; stacks
+  // grown past a few thousand entries by one large document are released.
   Reader(std::string_view text, std::size_t maxNesting)
       : p_(text.data()), end_(text.data() + text.size()), maxNesting_(maxNesting) {
-    members_.clear();
-    items_.clear();
+    reuse(members_);
+    reuse(items_);
   }
 
   std::optional<Value> document() {
@@ -59,6 +60,13 @@ class Reader {
   }
 
  private:
+  template <class T>
+  static void reuse(std::vector<T>& stack) {
+    constexpr std::size_t kRetainedEntries = 4096;
+    if (stack.capacity() > kRetainedEntries) std::vector<T>().swap(stack);
+    stack.clear();
+  }
+
   void skipSpace() {
     while (p_ != end_ && isJsonSpace(*p_)) ++p_;
   }
