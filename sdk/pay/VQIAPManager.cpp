@@ -82,7 +82,24 @@ void VQIAPManager::startPurchaseWithID(const Text& productId, CompletionHandle c
     paymentQueued_ = false;
     runningTransaction_.reset();
   }
+  watchRequest(request);
   request->start();
+}
+
+// A request that never answers would keep the purchase running for ever, and the caller would
+// refuse every later purchase. Its late answer is ignored once it has timed out.
+void VQIAPManager::watchRequest(const std::shared_ptr<platform::ProductsRequest>& request) {
+  std::weak_ptr<VQIAPManager> weak = weak_from_this();
+  std::weak_ptr<platform::ProductsRequest> watched = request;
+  const platform::TimerId timer = platform::RunLoop::main().postAfter(productsRequestTimeout, [weak, watched] {
+    std::shared_ptr<VQIAPManager> self = weak.lock();
+    std::shared_ptr<platform::ProductsRequest> timedOut = watched.lock();
+    if (!self || !timedOut || !self->endRequest(*timedOut)) return;
+    timedOut->cancel();
+    self->handleActionWithType(-1);
+  });
+  std::lock_guard lock(mutex_);
+  if (request_ == request) requestTimer_ = timer;
 }
 
 void VQIAPManager::handleActionWithType(int type) {
@@ -95,10 +112,17 @@ void VQIAPManager::handleActionWithType(int type) {
 }
 
 bool VQIAPManager::endRequest(const platform::ProductsRequest& request) {
-  std::lock_guard lock(mutex_);
-  if (request_.get() != &request) return false;
-  request_.reset();
-  return !std::exchange(requestAnswered_, false);
+  platform::TimerId timer = 0;
+  bool unanswered = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (request_.get() != &request) return false;
+    request_.reset();
+    timer = std::exchange(requestTimer_, 0);
+    unanswered = !std::exchange(requestAnswered_, false);
+  }
+  platform::RunLoop::main().cancel(timer);
+  return unanswered;
 }
 
 void VQIAPManager::didReceiveResponse(platform::ProductsRequest& request,

@@ -4,7 +4,7 @@
 //
 //    1 "购买成功"          the server accepted the receipt
 //    0 "订单校验成功"      (not raised)
-//   -1 "购买失败"          the payment or the product request failed
+//   -1 "购买失败"          the payment or the product request failed (or gave no answer in time)
 //   -2 "用户取消购买"      the player cancelled the payment sheet
 //   -3 "订单校验失败"      no receipt, the server refused it, or the verification got no answer
 //   -4 "不允许程序内付费"  the device does not allow payments
@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/ProductsRequest.h"
@@ -52,6 +53,9 @@ class VQIAPManager : public platform::TransactionObserver,
     answerArrived,       // the server answered; the pending list is not yet changed
   };
   using StepHook = std::function<void(VerificationStep step)>;
+
+  // A product request without an answer by then ends the purchase: nothing has been paid yet.
+  static constexpr platform::Seconds productsRequestTimeout = 30;
 
   // The one manager; its first use registers it as an observer of the default payment queue.
   static VQIAPManager& shareIAPManager();
@@ -97,6 +101,8 @@ class VQIAPManager : public platform::TransactionObserver,
   bool isRunningTransaction(const platform::PaymentTransaction& transaction);
   void reached(VerificationStep step);
   void postReceipt(const IapOrder& order, const std::string& receipt, bool report);
+  // Ends the purchase with -1 when `request` has not answered in productsRequestTimeout.
+  void watchRequest(const std::shared_ptr<platform::ProductsRequest>& request);
   // Ends the running product request; true when it was `request` and gave no product list.
   // Answers of an earlier purchase's request are ignored.
   bool endRequest(const platform::ProductsRequest& request);
@@ -110,6 +116,7 @@ class VQIAPManager : public platform::TransactionObserver,
   Text _iapMoney;
   Text orderId_;
   std::shared_ptr<platform::ProductsRequest> request_;
+  platform::TimerId requestTimer_ = 0;  // the running product request's time-out
   bool requestAnswered_ = false;
   bool paymentQueued_ = false;  // the running purchase's payment is in the store's queue
   std::optional<std::string> runningTransaction_;

@@ -197,6 +197,9 @@ TEST_F(VQPayUntilTest, StoreOutcomesReachTheGameAndTheNextPurchaseRuns) {
          StoreSimulation::shared().enqueueOutcome(PaymentOutcome::deferThenApprove);
        },
        kProduct, payResult("1", "购买成功")},
+      {"the product request never answers",
+       [] { StoreSimulation::shared().setProductsRequestOutcome(platform::ProductsRequestOutcome::neverAnswer); },
+       kProduct, payResult("-1", "购买失败")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,6 +213,8 @@ TEST_F(VQPayUntilTest, StoreOutcomesReachTheGameAndTheNextPurchaseRuns) {
     EXPECT_EQ(platform::ProgressHUD::HUDForView(window), nullptr);
     EXPECT_TRUE(pendingOrders().empty());
   }
+  StoreSimulation::shared().setProductsRequestOutcome(platform::ProductsRequestOutcome::answer);
+  EXPECT_EQ(buy(), (std::vector<Value>{payResult("1", "购买成功")}));
 }
 
 TEST_F(VQPayUntilTest, AReceiptTheServerRefusesStaysPending) {
