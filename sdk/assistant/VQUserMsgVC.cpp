@@ -93,7 +93,10 @@ void VQUserMsgVC::readNewsWithModel(const std::shared_ptr<VQUserMsgModel>& model
       [](platform::HttpError) {});
 }
 
+// A message opened again before its first read was confirmed is confirmed twice; only the first
+// lowers the badge.
 void VQUserMsgVC::didReadMessage(const std::shared_ptr<VQUserMsgModel>& model, platform::IndexPath indexPath) {
+  if (model->isRead()) return;
   model->status = "1";
   if (auto cell = std::dynamic_pointer_cast<VQUserMsgCell>(tableView()->cellForRow(indexPath));
       cell && cell->model() == model) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/Clock.h"
 #include "sdk/assistant/VQUserMsgCell.h"
 #include "sdk/core/SDKSettings.h"
 #include "sdk/web/VQSuWebVC.h"
@@ -44,6 +45,15 @@ class VQUserMsgVCTest : public testing::EmulatorFixture {
     testing::ListScreen::settle();
     screen.nav->popViewController(false);
     RunLoop::main().runUntilIdle();
+  }
+
+  // Lets `d` pass on the virtual clock and runs what falls due, without waiting for the requests
+  // a server holds (the loop's drivers would wait for them).
+  static void passWhileHeld(platform::Seconds d) {
+    auto& clock = dynamic_cast<platform::VirtualClock&>(platform::clock());
+    clock.advanceTo(clock.uptime() + d);
+    while (RunLoop::main().pump() > 0) {
+    }
   }
 
   testing::ListScreen screen;
@@ -112,6 +122,28 @@ TEST_F(VQUserMsgVCTest, AReadTheServerDoesNotConfirmChangesNothing) {
   EXPECT_EQ(badgeLowered, 0);
   EXPECT_EQ(list->dataSource()[1]->status, "0");
   EXPECT_FALSE(row(*list, 1)->pointView()->isHidden());
+}
+
+// On a slow network the player comes back and opens the same unread message again before the
+// first read is confirmed: both reads are confirmed, and the badge drops once for the message.
+TEST_F(VQUserMsgVCTest, AMessageOpenedTwiceBeforeTheServerAnswersLowersTheBadgeOnce) {
+  ASSERT_TRUE(logIn(testing::kAdult, testing::kAdultPassword));
+  auto list = open();
+  testing::FaultServer slow(testing::Fault::hold);
+  slow.setReleasedReply(R"({"a":1,"b":"","c":{}})");
+  SDKSettings::shared().setApiBaseURL(slow.apiBaseURL());
+  ASSERT_TRUE(openRow(*list, 0));
+  ASSERT_TRUE(slow.waitForRequests(1));
+  passWhileHeld(platform::NavigationController::kTransitionDuration);
+  screen.nav->popViewController(false);
+  passWhileHeld(0);
+  ASSERT_TRUE(openRow(*list, 0));
+  ASSERT_TRUE(slow.waitForRequests(2));
+  slow.release();
+  ASSERT_TRUE(waitFor([&] { return list->dataSource()[0]->isRead(); }));
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(badgeLowered, 1);
+  EXPECT_TRUE(row(*list, 0)->pointView()->isHidden());
 }
 
 // Without a session the server refuses the list: its message shows over the screen and the
