@@ -12,9 +12,12 @@ namespace keltar {
 namespace {
 
 // The server answered that play time is used up: no further reports, and the lockout covers the
-// screen for the rest of the process.
+// screen for the rest of the process. A verdict that arrives once its timer was stopped (a logout,
+// a new login) belongs to a session that has ended and must not shut out the next one.
 void lockOut(const std::weak_ptr<platform::TimerSource>& weakSource) {
-  if (auto source = weakSource.lock()) source->cancel();
+  const auto source = weakSource.lock();
+  if (!source || source->isCancelled()) return;
+  source->cancel();
   const auto window = HBXWindowManager::topWindow();
   if (!window) {
     platform::log("HBXHelperBtn: no window for the play-time lockout");

@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/EventGenerator.h"
 #include "sdk/assistant/HBXHelperBtn.h"
+#include "sdk/core/SDKSettings.h"
 #include "sdk/login/VQGameOverView.h"
+#include "sdk/net/DecodeGzipBase64.h"
 #include "tests/sdk/assistant/GameScreen.h"
 #include "tests/sdk/assistant/UserCenterStandIn.h"
 #include "tests/support/EmulatorFixture.h"
+#include "tests/support/FaultServer.h"
 
 namespace keltar::testing {
 namespace {
@@ -76,6 +80,32 @@ TEST_F(HBXHelperBtnTimerTest, AMinorIsLockedOutAfterTheAllowance) {
   EXPECT_EQ(platform::tapAt(*game.window, {650, 60}), lockout);
   advance(600);
   EXPECT_EQ(playReports(), 3);
+}
+
+// A minor logs out while the report that uses up the allowance is on its way: its verdict belongs
+// to the session that ended, and locking the screen now would shut out whoever plays next.
+TEST_F(HBXHelperBtnTimerTest, AVerdictArrivingAfterTheLogoutLocksNothing) {
+  FaultServer holding(Fault::hold);
+  holding.setReleasedReply(DecodeGzipBase64::encodeReply({{"z", -2}, {"b", "您今日的游戏时间已用完，请明天再来"}},
+                                                         SDKSettings::shared().values()->bodyKeyTable)
+                               .value_or(""));
+  SDKSettings::shared().setApiBaseURL(holding.apiBaseURL());
+  button()->startTimer();
+  const auto subviews = game.window->subviews().size();
+  std::thread player([&] {
+    if (!holding.waitForRequests(1)) return;
+    platform::postToMain([&] {
+      button()->logoutBlock()();
+      holding.release();
+    });
+  });
+  advance(120);
+  player.join();
+  advance(1);
+  EXPECT_EQ(holding.requestCount(), 1);
+  EXPECT_FALSE(button()->timer());
+  EXPECT_EQ(game.window->subviews().size(), subviews);
+  EXPECT_FALSE(std::dynamic_pointer_cast<VQGameOverView>(game.window->subviews().back()));
 }
 
 // The user center runs the callback it was given after the player logs out there: the game hears
