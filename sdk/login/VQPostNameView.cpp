@@ -41,10 +41,14 @@ void VQPostNameView::doCommit() {
   endEditing(true);
   if (!isOK()) return;
   auto self = std::static_pointer_cast<VQPostNameView>(sharedView());
+  auto submitted = loginData_;
   postRealNameToServerWithRealName(
       nameF()->text(), codeF()->text(),
-      [self](std::shared_ptr<rzResult> result) {
-        realname::storeResult(*result, self->loginData_.get());
+      [self, submitted](std::shared_ptr<rzResult> result) {
+        // The player went back and logged in again while the entry was on its way: the verdict
+        // is the earlier login's, and the form now asks on behalf of another one.
+        if (self->loginData_ != submitted) return;
+        realname::storeResult(*result, submitted.get());
         // The player left the form (back or close) while the entry was on its way: that way out
         // has already told the owner, and telling it again would hand the session over twice.
         if (!self->superview()) return;

@@ -11,9 +11,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventGenerator.h"
+#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/net/DecodeGzipBase64.h"
 #include "tests/sdk/login/LoginViewSteps.h"
 #include "tests/support/EmulatorFixture.h"
+#include "tests/support/FaultServer.h"
 
 namespace keltar::testing {
 namespace {
@@ -116,6 +119,34 @@ TEST_F(VQPostNameViewTest, AReplyAfterThePlayerWentBackTellsTheOwnerNothingMore)
   ASSERT_TRUE(waitFor([&] { return form->loginData()->rzStatus() == "1"; }));
   platform::RunLoop::main().runUntilIdle();
   EXPECT_EQ(calls, std::vector<std::string>{"back removed, name \"张三\", number \"11010519491231002X\""});
+}
+
+// The player goes back and logs in again (maybe as someone else) while the first entry is on its
+// way: its verdict is not the new login's, which must still be verified before it goes on.
+TEST_F(VQPostNameViewTest, AReplyToAnEarlierLoginLeavesTheNextShowingAlone) {
+  FaultServer holding(Fault::hold);
+  holding.setReleasedReply(DecodeGzipBase64::encodeReply({{"z", 1}, {"frz", "0"}, {"nrz", "1"}},
+                                                         SDKSettings::shared().values()->bodyKeyTable)
+                               .value_or(""));
+  SDKSettings::shared().setApiBaseURL(holding.apiBaseURL());
+  auto first = std::make_shared<LoginResult>();
+  form->setLoginData(first);
+  form->setIsShowBackBtn(true);
+  fill();
+  platform::tap(*part<Button>(*form, "commitBtn"));
+  ASSERT_TRUE(holding.waitForRequests(1));
+  platform::tap(*form->backBtn());
+  auto next = std::make_shared<LoginResult>();
+  next->setIsMustRZ(true);
+  next->setRzStatus(std::string("0"));
+  form->setLoginData(next);
+  panel->addSubview(form);
+  holding.release();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(calls, std::vector<std::string>{"back removed, name \"张三\", number \"11010519491231002X\""});
+  EXPECT_EQ(form->superview(), panel);
+  EXPECT_TRUE(next->isMustRZ());
+  EXPECT_EQ(next->rzStatus(), "0");
 }
 
 TEST_F(VQPostNameViewTest, AnOwnerThatDropsTheFormInItsCallbackDoesNotBreakIt) {
