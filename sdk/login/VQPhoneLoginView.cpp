@@ -74,6 +74,9 @@ void VQPhoneLoginView::getCode(platform::CountdownButton& sender) {
         if (auto self = weakSelf.lock()) HBXMessage::showMessage(message, self);
         auto button = weakButton.lock();
         if (!button) return;
+        // A refusal of a second tap may arrive while the first tap's countdown runs; its ticks
+        // would put "剩余%d秒" back on the enabled button.
+        button->stopCountdown();
         button->setEnabled(true);
         button->setTitle("获取验证码");
       });

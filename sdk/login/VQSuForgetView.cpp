@@ -82,6 +82,8 @@ void VQSuForgetView::doSendCode(platform::CountdownButton& button) {
       [self, weakButton](const CallText& message) {
         HBXMessage::showMessage(message, self);
         if (auto b = weakButton.lock()) {
+          // A refusal of a second tap may arrive while the first tap's countdown runs.
+          b->stopCountdown();
           b->setEnabled(true);
           b->setTitle(std::string("获取验证码"));
         }

@@ -70,12 +70,15 @@ CallText hostVersion() {
       platform::member(platform::Bundle::main()->infoDictionary(), "CFBundleShortVersionString"));
 }
 
-// The login reply for the diagnostic log, without the password entry "c".
+// The login reply for the diagnostic log, without its credentials: the password "c", and the
+// sign "d" and session id "sid", which stand for the logged-in player as much as the password.
 void logLoginReply(const Reply& reply) {
   std::string shown = "(null)";
   if (reply) {
     Value copy = *reply;
-    if (copy.is_object()) copy.erase("c");
+    if (copy.is_object()) {
+      for (const char* key : {"c", "d", "sid"}) copy.erase(key);
+    }
     shown = copy.dump(-1, ' ', false, Value::error_handler_t::replace);
   }
   platform::log("登录 = " + shown);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/Pasteboard.h"
 #include "sdk/assistant/VQGiftCell.h"
 #include "sdk/core/SDKSettings.h"
@@ -82,11 +84,13 @@ TEST_F(VQSuGiftVCTest, APackClaimedThenCopied) {
 TEST_F(VQSuGiftVCTest, AClaimThatFailsLeavesTheListAlone) {
   struct Case {
     const char* name;
-    bool reachable;
+    std::optional<testing::Fault> fault;  // none: the emulator answers
     std::string toast;
   };
   int round = 0;
-  for (const Case& c : {Case{"the pack has run out", true, "礼包已领完"}, Case{"no reply", false, "服务器错误"}}) {
+  for (const Case& c : {Case{"the pack has run out", std::nullopt, "礼包已领完"},
+                        Case{"no reply", testing::Fault::noBody, "服务器错误"},
+                        Case{"a reply that does not decode", testing::Fault::undecodableBody, "服务器错误"}}) {
     SCOPED_TRACE(c.name);
     const std::string empty = "绝版礼包" + std::to_string(++round), later = "后来的礼包" + std::to_string(round);
     ASSERT_TRUE(logIn(testing::kAdult, testing::kAdultPassword));
@@ -95,8 +99,8 @@ TEST_F(VQSuGiftVCTest, AClaimThatFailsLeavesTheListAlone) {
     auto cell = row(*list, empty);
     ASSERT_TRUE(cell);
     admin("POST", "gifts", {{"game_id", testing::kGameId}, {"name", later}, {"excerpt", "无"}});
-    testing::FaultServer broken(testing::Fault::noBody);
-    if (!c.reachable) SDKSettings::shared().setApiBaseURL("http://127.0.0.1:" + std::to_string(broken.port()) + "/");
+    testing::FaultServer broken(c.fault.value_or(testing::Fault::noBody));
+    if (c.fault) SDKSettings::shared().setApiBaseURL("http://127.0.0.1:" + std::to_string(broken.port()) + "/");
     platform::tap(*cell->btn());
     EXPECT_TRUE(waitFor([&] { return testing::shows(c.toast); }));
     RunLoop::main().runUntilIdle();

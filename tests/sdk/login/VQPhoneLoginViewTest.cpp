@@ -9,8 +9,11 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/CountdownButton.h"
 #include "platform/ui/EventGenerator.h"
+#include "sdk/core/SDKSettings.h"
+#include "sdk/net/DecodeGzipBase64.h"
 #include "tests/sdk/login/LoginFormHarness.h"
 #include "tests/support/EmulatorFixture.h"
+#include "tests/support/FaultServer.h"
 
 namespace keltar {
 namespace {
@@ -130,6 +133,34 @@ TEST_F(VQPhoneLoginViewTest, ARefusedOrUnsentRequestShowsWhyAndLeavesTheButtonUs
   server.stop();
   tapCodeButton(kNewPhone);
   ASSERT_TRUE(waitFor([&] { return screen.lastToast() == "无法连接服务器"; }));
+  expectIdle("获取验证码");
+}
+
+// Two taps before the first answer: the code is sent, then the second request is refused. The
+// button ends up usable with the first title and no countdown left running under it.
+TEST_F(VQPhoneLoginViewTest, ARefusalAfterASentCodeStopsTheCountdown) {
+  const KeyTable& keys = SDKSettings::shared().values()->bodyKeyTable;
+  testing::FaultServer sends(testing::Fault::hold);
+  testing::FaultServer refuses(testing::Fault::hold);
+  sends.setReleasedReply(DecodeGzipBase64::encodeReply({{"z", 1}, {"d", "验证码已发送"}}, keys).value_or(""));
+  refuses.setReleasedReply(DecodeGzipBase64::encodeReply({{"z", 0}, {"d", "请求过于频繁"}}, keys).value_or(""));
+  SDKSettings::shared().setApiBaseURL(sends.apiBaseURL());
+  tapCodeButton(kNewPhone);
+  ASSERT_TRUE(sends.waitForRequests(1));
+  SDKSettings::shared().setApiBaseURL(refuses.apiBaseURL());
+  tapCodeButton(kNewPhone);
+  ASSERT_TRUE(refuses.waitForRequests(1));
+
+  sends.release();
+  ASSERT_TRUE(waitFor([&] { return screen.lastToast() == "验证码已发送"; }));
+  EXPECT_EQ(codeButton()->currentTitle(), "剩余30秒");
+  refuses.release();
+  ASSERT_TRUE(waitFor([&] { return screen.lastToast() == "请求过于频繁"; }));
+  expectIdle("获取验证码");
+  auto& loop = platform::RunLoop::main();
+  loop.fastForwardBy(1);
+  expectIdle("获取验证码");
+  loop.fastForwardBy(30);
   expectIdle("获取验证码");
 }
 

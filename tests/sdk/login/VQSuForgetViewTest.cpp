@@ -130,6 +130,34 @@ TEST_F(VQSuForgetViewTest, ARefusedCodeRequestShowsTheServersAnswerAndLeavesTheB
   }
 }
 
+// Two taps before the first answer: the code is sent, then the second request is refused. The
+// button ends up usable with the first title and no countdown left running under it.
+TEST_F(VQSuForgetViewTest, ARefusalAfterASentCodeStopsTheCountdown) {
+  FaultServer sends(Fault::hold);
+  FaultServer refuses(Fault::hold);
+  sends.setReleasedReply(R"({"a": 1, "b": "ok"})");
+  refuses.setReleasedReply(R"({"a": 0, "b": "请求过于频繁"})");
+  fill(kAdultPhone, "", "");
+  SDKSettings::shared().setApiBaseURL(sends.apiBaseURL());
+  platform::tap(*codeBtn);
+  ASSERT_TRUE(sends.waitForRequests(1));
+  SDKSettings::shared().setApiBaseURL(refuses.apiBaseURL());
+  platform::tap(*codeBtn);
+  ASSERT_TRUE(refuses.waitForRequests(1));
+
+  sends.release();
+  ASSERT_TRUE(waitFor([&] { return !toastTexts(*form).empty() && toastTexts(*form).back() == "验证码已发送"; }));
+  EXPECT_EQ(codeBtn->titleForState(platform::ControlStates::normal), "剩余30秒");
+  refuses.release();
+  ASSERT_TRUE(waitFor([&] { return toastTexts(*form).back() == "请求过于频繁"; }));
+  for (double step : {0.0, 1.0, 30.0}) {
+    SCOPED_TRACE(step);
+    RunLoop::main().fastForwardBy(step);
+    EXPECT_TRUE(codeBtn->isEnabled());
+    EXPECT_EQ(codeBtn->titleForState(platform::ControlStates::normal), "获取验证码");
+  }
+}
+
 TEST_F(VQSuForgetViewTest, AResetThatTookClosesTheFormAndItsLayerHalfASecondLater) {
   ASSERT_TRUE(logIn(kAdult, kAdultPassword));
   fill(kAdultPhone, "", "");

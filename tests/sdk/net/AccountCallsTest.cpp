@@ -80,7 +80,7 @@ class AccountCallsTest : public EmulatorFixture {
   }
 };
 
-TEST_F(AccountCallsTest, LoginOfASeededAccountStoresTheSessionAndLogsNoPassword) {
+TEST_F(AccountCallsTest, LoginOfASeededAccountStoresTheSessionAndLogsNoCredentials) {
   const Result<LoginResult> r = login(kAdult, kAdultPassword);
   ASSERT_TRUE(r.model) << r.message.value_or("-");
   EXPECT_EQ(r.model->userName(), kAdult);
@@ -102,8 +102,11 @@ TEST_F(AccountCallsTest, LoginOfASeededAccountStoresTheSessionAndLogsNoPassword)
     if (line.rfind("登录 = {", 0) != 0) continue;
     ++logged;
     EXPECT_NE(line.find(kAdult), std::string::npos) << line;
-    EXPECT_EQ(line.find(*r.model->urserPwd()), std::string::npos) << line;
-    EXPECT_EQ(line.find("\"c\""), std::string::npos) << line;
+    for (const auto& secret : {r.model->urserPwd(), r.model->sign(), r.model->sid()}) {
+      ASSERT_TRUE(secret);
+      EXPECT_EQ(line.find(*secret), std::string::npos) << line;
+    }
+    for (const char* key : {"\"c\"", "\"d\"", "\"sid\""}) EXPECT_EQ(line.find(key), std::string::npos) << line;
   }
   EXPECT_EQ(logged, 1);
 }
