@@ -67,9 +67,10 @@ void VQGiftCell::claim() {
   HBXNetSignTool::sharedTool().PostWithURLString(
       "Card/receive", parameters,
       [weak](std::optional<platform::Value> reply) {
-        const platform::Value answer = reply.value_or(platform::Value::object());
-        HBXMessage::showMessage(platform::textValue(platform::member(answer, "b")));
-        if (platform::intValue(platform::member(answer, "a")) == 0) return;
+        // A reply that does not decode says nothing of the claim: it is told as a failure.
+        if (!reply) return HBXMessage::showMessage(std::string("服务器错误"));
+        HBXMessage::showMessage(platform::textValue(platform::member(*reply, "b")));
+        if (platform::intValue(platform::member(*reply, "a")) == 0) return;
         auto me = weak.lock();
         if (me && me->doRefrsh_) me->doRefrsh_();
       },
