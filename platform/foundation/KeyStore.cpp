@@ -169,6 +169,16 @@ KeyStoreStatus KeyStore::add(const KeyStoreQuery& query, const Bytes& data) {
   if (member(items_, query.service) && member(items_[query.service], query.account)) {
     return KeyStoreStatus::duplicateItem;
   }
+  return store(query, data);
+}
+
+KeyStoreStatus KeyStore::replace(const KeyStoreQuery& query, const Bytes& data) {
+  std::lock_guard lock(mutex_);
+  if (!ensureLoaded()) return KeyStoreStatus::unavailable;
+  return store(query, data);
+}
+
+KeyStoreStatus KeyStore::store(const KeyStoreQuery& query, const Bytes& data) {
   Value before = items_;
   items_[query.service][query.account] = Value::binary(std::vector<std::uint8_t>(data.begin(), data.end()));
   if (persist()) return KeyStoreStatus::success;

@@ -28,6 +28,9 @@ class KeyStore {
 
   // Adding an item that exists fails with duplicateItem.
   KeyStoreStatus add(const KeyStoreQuery& query, const Bytes& data);
+  // Adds the item or replaces the data of the one that exists, in one write: when the write
+  // fails, the store keeps what it held.
+  KeyStoreStatus replace(const KeyStoreQuery& query, const Bytes& data);
   // Deletes every item matching service and account.
   KeyStoreStatus remove(const KeyStoreQuery& query);
   // The data of the item matching service and account.
@@ -43,6 +46,8 @@ class KeyStore {
   bool ensureLoaded();
   std::optional<Bytes> loadOrCreateKey();
   bool setAside();
+  // Sets the item and writes the store; the caller holds the lock.
+  KeyStoreStatus store(const KeyStoreQuery& query, const Bytes& data);
   bool persist();
 
   std::mutex mutex_;

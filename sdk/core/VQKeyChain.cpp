@@ -41,10 +41,9 @@ bool VQKeyChain::save(const std::string& key, const platform::Value& data) {
     platform::log("Archive of " + key + " failed: " + error);
     return false;
   }
-  const platform::KeyStoreQuery query = getKeychainQuery(key);
-  auto& store = platform::KeyStore::shared();
-  store.remove(query);
-  return store.add(query, *bytes) == platform::KeyStoreStatus::success;
+  // The old item gives way to the new one in a single write, so a failed or interrupted save
+  // leaves the old value rather than none.
+  return platform::KeyStore::shared().replace(getKeychainQuery(key), *bytes) == platform::KeyStoreStatus::success;
 }
 
 std::optional<platform::Value> VQKeyChain::load(const std::string& key) {

@@ -27,7 +27,7 @@ unsigned modeOf(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-TEST(KeyStoreTest, AddDuplicateCopyRemove) {
+TEST(KeyStoreTest, AddDuplicateCopyRemoveReplace) {
   TestEnvironment env;
   auto& store = KeyStore::shared();
   KeyStoreStatus status{};
@@ -42,6 +42,10 @@ TEST(KeyStoreTest, AddDuplicateCopyRemove) {
   EXPECT_EQ(store.remove(item("VQ_pwd", "VQ_pwd")), KeyStoreStatus::success);
   EXPECT_EQ(store.remove(item("VQ_pwd", "VQ_pwd")), KeyStoreStatus::itemNotFound);
   EXPECT_EQ(store.copyMatching(item("VQ_pwd", "VQ_pwd")), std::nullopt);
+  EXPECT_EQ(store.copyMatching(item("VQ_pwd", "other")), std::string("\0x", 2));
+  EXPECT_EQ(store.replace(item("VQ_pwd", "VQ_pwd"), "three"), KeyStoreStatus::success);
+  EXPECT_EQ(store.replace(item("VQ_pwd", "VQ_pwd"), "four"), KeyStoreStatus::success);
+  EXPECT_EQ(store.copyMatching(item("VQ_pwd", "VQ_pwd")), "four");
   EXPECT_EQ(store.copyMatching(item("VQ_pwd", "other")), std::string("\0x", 2));
 }
 
