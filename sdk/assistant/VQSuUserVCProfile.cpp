@@ -79,7 +79,8 @@ void VQSuUserVC::setUpUI() {
 }
 
 // Measured at the label's own width, where the text is drawn, so the expanded height holds
-// every line. A cut text shows its first three lines, the last one ending in an ellipsis.
+// every line. A cut text shows its first three lines, the last one ending in an ellipsis, also
+// when the expand button is still selected from before the reload.
 void VQSuUserVC::showWelfare(const std::string& welfare) {
   auto label = fuliL();
   if (!label || !fuliHeight_ || !fuliBottom_) return;
@@ -90,7 +91,7 @@ void VQSuUserVC::showWelfare(const std::string& welfare) {
   fuliBottom_->setConstant(cut ? kWelfareBottomCut : kWelfareBottomWhole);
   auto more = fuliMoreBtn();
   if (more) more->setHidden(!cut);
-  label->setNumberOfLines(cut && !(more && more->isSelected()) ? kWelfareCutLines : 0);
+  label->setNumberOfLines(cut ? kWelfareCutLines : 0);
   label->setText(welfare);
 }
 

@@ -92,6 +92,25 @@ TEST_F(VQSuUserVCTest, WelfareTextIsCutAtThreeLinesWithAnExpandButton) {
   }
 }
 
+// Coming back to the page reloads it, which cuts an expanded welfare text to three lines again:
+// what the label then draws fits its three-line box (its first lines, not the middle of all).
+TEST_F(VQSuUserVCTest, AReloadCutsAnExpandedWelfareTextToItsFirstThreeLines) {
+  setWelfare("第一行\n第二行\n第三行\n第四行\n第五行");
+  ASSERT_TRUE(logIn(kAdult, kAdultPassword));
+  ASSERT_TRUE(openLoaded());
+  const double threeLines = VQSuUserVC::welfareThreeLines();
+  tapPart("fuliMoreBtn");
+  ASSERT_GT(userCenter->fuliHeight()->constant(), threeLines);
+  tapPart("agreementRow");
+  ASSERT_TRUE(webPage());
+  comeBack();
+  ASSERT_TRUE(waitFor([&] { return userCenter->fuliHeight()->constant() == threeLines; }));
+  userCenter->view()->layoutIfNeeded();
+  auto label = userCenter->fuliL();
+  EXPECT_EQ(label->frame().size.height, threeLines);
+  EXPECT_LE(label->sizeThatFits({label->bounds().size.width, 1000}).height, threeLines);
+}
+
 // An empty nickname shows "昵称"; the badge shows the unread count and drops by one for each
 // read the message centre confirms, hidden once it reaches 0.
 TEST_F(VQSuUserVCTest, NicknameFallbackAndTheBadge) {
