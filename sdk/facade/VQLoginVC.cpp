@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/ProcessSingleton.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ProgressHUD.h"
@@ -36,6 +37,11 @@ std::int64_t integerOf(const std::optional<std::string>& text) {
 
 // A form from its interface file; a missing or broken file is logged by the loader and leaves
 // the page empty rather than ending the process.
+// The login window on screen, if any, until its hand-over begins.
+struct OpenLoginWindow {
+  std::weak_ptr<VQLoginVC> controller;
+};
+
 template <class T>
 std::shared_ptr<T> formFromXib(const char* name) {
   auto view = viewFromXib<T>(name);
@@ -63,6 +69,13 @@ void VQLoginVC::registerLayoutClass() {
 
 std::shared_ptr<VQLoginVC> VQLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed) {
   HBXHelperBtn::hide();
+  // A second request while the window is open gets that window: the player sees one panel, and
+  // the game's newest callbacks hear how the login ends.
+  if (auto open = platform::processSingleton<OpenLoginWindow>().controller.lock(); open && open->isOpen()) {
+    open->SuccessBlock_ = std::move(success);
+    open->FailedBlock_ = std::move(failed);
+    return open;
+  }
   registerLayoutClass();
   std::string error;
   auto controller = std::dynamic_pointer_cast<VQLoginVC>(
@@ -87,6 +100,7 @@ void VQLoginVC::openWindow(SuccessBlock success, FailedBlock failed) {
   nav->view()->setBackgroundColor(platform::Color::clear());
   window->setRootViewController(nav);
   keyWindow_ = window;
+  platform::processSingleton<OpenLoginWindow>().controller = self();
   window->setHidden(false);
   window->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0));
   platform::View::animate(kWindowFadeIn, [window] {
@@ -402,25 +416,34 @@ void VQLoginVC::goToGameWithResponse(const std::shared_ptr<LoginResult>& respons
 void VQLoginVC::loginSuccessLogintime(const Text& loginTime, const Text& userName, const Text& sign,
                                       const std::shared_ptr<LoginResult>& data) {
   auto me = self();  // the game's callback may drop every other reference
+  closing_ = true;
   HBXMessage::showMessage(std::string("登录成功"));
   auto& session = ShareVale::sharedInstance();
   session.setIsRz(data->rzStatus());
+  const auto loginStyle = session.loginStyle();
   if (SuccessBlock_) SuccessBlock_(loginTime, userName, sign, data->rzStatus());
-  auto button = HBXHelperBtn::shared();
-  if (!session.isHideSuspend()) HBXHelperBtn::show();
-  button->setFailedBlock(FailedBlock_);
-  button->setLoginData(data);
-  button->startTimer();
+  // A game that logged the player out inside its callback has ended this session: no button and
+  // no play-time reports for it.
+  if (session.loginStyle() == loginStyle) {
+    auto button = HBXHelperBtn::shared();
+    if (!session.isHideSuspend()) HBXHelperBtn::show();
+    button->setFailedBlock(FailedBlock_);
+    button->setLoginData(data);
+    button->startTimer();
+  }
   goBackToPreviousWindow();
 }
 
 void VQLoginVC::loginFailedMessage(const Text& message, const Text& code) {
-  if (FailedBlock_) FailedBlock_(message, code);
+  // A copy: the game may ask for the login window again from inside its callback, which
+  // replaces the block while it runs.
+  if (auto failed = FailedBlock_) failed(message, code);
 }
 
 void VQLoginVC::goBackToPreviousWindow() {
   auto window = keyWindow_;
   if (!window) return;
+  closing_ = true;
   auto me = self();
   platform::View::animate(
       kWindowFadeOut, [window] { window->setBackgroundColor(platform::Color::clear()); },

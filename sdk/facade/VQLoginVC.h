@@ -55,7 +55,8 @@ class VQLoginVC : public VQBaseVC, public platform::ScrollViewDelegate {
   static void registerLayoutClass();
 
   // Opens the login window. Both callbacks are required. Gives the controller, or null when the
-  // scene cannot be loaded (the failure callback then hears why, with code "0").
+  // scene cannot be loaded (the failure callback then hears why, with code "0"). While a login
+  // window is open, it is given the new callbacks instead of a second window opening.
   static std::shared_ptr<VQLoginVC> loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed);
 
   void viewDidLoad() override;
@@ -103,6 +104,8 @@ class VQLoginVC : public VQBaseVC, public platform::ScrollViewDelegate {
 
  private:
   std::shared_ptr<VQLoginVC> self();
+  // The window is up and its hand-over has not begun.
+  bool isOpen() const { return keyWindow_ && !closing_; }
   void openWindow(SuccessBlock success, FailedBlock failed);
   void _initUI();
   void _initScrollView();
@@ -129,6 +132,7 @@ class VQLoginVC : public VQBaseVC, public platform::ScrollViewDelegate {
   SuccessBlock SuccessBlock_;
   FailedBlock FailedBlock_;
   std::shared_ptr<LoginResult> loginData_;
+  bool closing_ = false;
 };
 
 }  // namespace keltar

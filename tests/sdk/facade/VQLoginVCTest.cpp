@@ -29,6 +29,19 @@ class LoginWindow : public LoginFixture {
     session.setNoticeId(std::string("1"));
   }
 
+  // Login windows on screen.
+  static std::size_t openLoginWindows() {
+    std::size_t open = 0;
+    for (const auto& window : platform::Application::shared().windows()) {
+      auto nav = std::dynamic_pointer_cast<platform::NavigationController>(window->rootViewController());
+      if (!window->isHidden() && nav && !nav->viewControllers().empty() &&
+          std::dynamic_pointer_cast<VQLoginVC>(nav->viewControllers().front())) {
+        ++open;
+      }
+    }
+    return open;
+  }
+
   static std::optional<platform::RecordedAnimation> lastAnimation(const platform::View& view, const std::string& key) {
     auto records = AnimationLog::shared().recordsFor(view, key);
     if (records.empty()) return std::nullopt;
@@ -197,6 +210,76 @@ TEST_F(LoginWindow, HandsOverInOrderThenFadesAndReleasesItsWindow) {
   settle(0.3);
   EXPECT_TRUE(vc.expired());
   EXPECT_TRUE(weakWindow.expired());
+}
+
+TEST_F(LoginWindow, AGameThatLogsOutInsideItsSuccessCallbackGetsNoButtonAndNoReports) {
+  saveAdult(1);
+  KeltarSDK::loadLoginViewResultSuccess(
+      [&](auto&&...) {
+        host.successes.push_back({});
+        KeltarSDK::LoginOut();  // the game turns the account away at once
+      },
+      [&](std::int64_t, const std::string&) { ADD_FAILURE(); });
+  std::weak_ptr<VQLoginVC> vc = loginVC();
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_TRUE(HBXHelperBtn::shared()->isHidden());
+  EXPECT_FALSE(HBXHelperBtn::shared()->timer());
+  settle(VQLoginVC::kWindowFadeOut);
+  EXPECT_TRUE(vc.expired());
+  EXPECT_EQ(host.successes.size(), 1u);
+}
+
+TEST_F(LoginWindow, ASecondRequestWhileTheWindowIsOpenKeepsOnePanelAndAnswersTheNewestCallbacks) {
+  saveAdult(2);
+  openLogin();
+  auto first = loginVC();
+  HostLogin second;
+  KeltarSDK::loadLoginViewResultSuccess(
+      [&](const std::string& t, const std::string& n, const std::string& s, const std::string& rz) {
+        second.successes.push_back({t, n, s, rz});
+      },
+      [&](std::int64_t code, const std::string& message) { second.failures.emplace_back(code, message); });
+  EXPECT_EQ(openLoginWindows(), 1u);
+  EXPECT_EQ(loginVC(), first);
+
+  ASSERT_TRUE(typeInto("pwdLoginPassword", "wrong-password"));
+  ASSERT_TRUE(tapOn("pwdLoginSubmit"));
+  ASSERT_TRUE(waitFor([&] { return !second.failures.empty(); }));
+  ASSERT_TRUE(typeInto("pwdLoginPassword", kAdultPassword));
+  ASSERT_TRUE(tapOn("pwdLoginSubmit"));
+  ASSERT_TRUE(waitFor([&] { return !second.successes.empty(); }));
+  settle(VQLoginVC::kWindowFadeOut);
+  EXPECT_EQ(openLoginWindows(), 0u);
+  EXPECT_EQ(second.successes.size(), 1u);
+  EXPECT_EQ(second.failures.size(), 1u);
+  EXPECT_TRUE(host.successes.empty());
+  EXPECT_TRUE(host.failures.empty());
+}
+
+TEST_F(LoginWindow, AGameThatAsksForTheWindowAgainOnEachFailureStillSeesOnePanel) {
+  saveAdult(2);
+  std::function<void()> open = [&] {
+    KeltarSDK::loadLoginViewResultSuccess([&](auto&&...) { host.successes.push_back({}); },
+                                          [&](std::int64_t code, const std::string& message) {
+                                            host.failures.emplace_back(code, message);
+                                            open();
+                                          });
+  };
+  open();
+  settle(VQLoginVC::kEntranceDuration);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    ASSERT_TRUE(typeInto("pwdLoginPassword", "wrong-password"));
+    ASSERT_TRUE(tapOn("pwdLoginSubmit"));
+    ASSERT_TRUE(waitFor([&] { return host.failures.size() == std::size_t(attempt); }));
+    EXPECT_EQ(openLoginWindows(), 1u);
+  }
+  ASSERT_TRUE(typeInto("pwdLoginPassword", kAdultPassword));
+  ASSERT_TRUE(tapOn("pwdLoginSubmit"));
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  settle(VQLoginVC::kWindowFadeOut);
+  EXPECT_EQ(openLoginWindows(), 0u);
+  EXPECT_EQ(host.successes.size(), 1u);
 }
 
 TEST_F(LoginWindow, TheNoticeStepBeginsOneSecondAfterTheLoginReply) {
