@@ -36,7 +36,8 @@ class KeltarSDK {
   // Installs the HTTP response cache and retries the verification of a purchase that was paid
   // but never verified.
   static void didFinishLaunching();
-  // Opens the login window over the game.
+  // Opens the login window over the game. While one is open, no second window opens: the open
+  // one reports to these callbacks instead of the earlier ones.
   static void loadLoginViewResultSuccess(LoginSuccess success, LoginFailure failed);
   // Starts a purchase; `money` is a number or a text.
   static void loadToPayVCWithroleid(const Text& roleid, const std::optional<platform::Value>& money,
