@@ -64,6 +64,37 @@ TEST_F(Launch, FirstLaunchRegistersOneKeySkipsRealNameReadsTheNoticeAndEntersThe
   EXPECT_FALSE(loginVC());
 }
 
+TEST_F(Launch, APhoneRegistrationLogsInAtOnceWithTheNewAccountWhichThePasswordFormThenShows) {
+  const std::string phone = "13700137011";
+  openLogin();
+  ASSERT_TRUE(platform::tap(*loginVC()->btnsView()->viewWithTag(11)));
+  ASSERT_TRUE(typeInto("phoneLoginPhone", phone));
+  ASSERT_TRUE(tapOn("phoneLoginGetCode"));
+  ASSERT_TRUE(waitFor([&] { return !smsCode(phone).empty(); }));
+  ASSERT_TRUE(typeInto("phoneLoginCode", smsCode(phone)));
+  ASSERT_TRUE(typeInto("phoneLoginPassword", "secret66"));
+  ASSERT_TRUE(tapOn("phoneLoginSubmit"));
+
+  ASSERT_TRUE(waitFor([&] { return loginVC()->loginData() != nullptr; }));
+  const std::string account = loginVC()->loginData()->userName().value_or("");
+  EXPECT_FALSE(account.empty());
+  EXPECT_EQ(ShareVale::sharedInstance().userName(), account);
+  EXPECT_EQ(loginVC()->pwdView()->nameF()->text(), account);
+  EXPECT_EQ(loginVC()->pwdView()->pwdF()->text(), ShareVale::sharedInstance().passWord().value_or(""));
+  ASSERT_TRUE(waitFor([&] { return find("postNameView") || find("notice") || !host.successes.empty(); }));
+  if (find("postNameView")) {
+    ASSERT_TRUE(tapOn("closeBtn"));
+  }
+  ASSERT_TRUE(waitFor([&] { return find("notice") || !host.successes.empty(); }));
+  if (find("notice")) {
+    ASSERT_TRUE(tapOn("noticeClose"));
+  }
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  ASSERT_EQ(host.successes.size(), 1u);
+  EXPECT_EQ(host.successes[0].userName, account);
+  EXPECT_TRUE(host.failures.empty());
+}
+
 TEST_F(Launch, SecondLaunchLogsInAutomaticallyAndTheSameNoticeIsNotShownAgain) {
   openLogin();
   logInWithPasswordForm(kAdult, kAdultPassword);
