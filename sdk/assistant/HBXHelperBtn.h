@@ -42,6 +42,8 @@ class HBXHelperBtn : public platform::Button {
 
   // Starts play-time reporting; a source still running is cancelled first.
   void startTimer();
+  // Stops play-time reporting: the running source, if any, is cancelled and dropped.
+  void stopTimer();
   // The running play-time source (null when none runs). Whoever stops reporting cancels it and
   // then sets it to null.
   const std::shared_ptr<platform::TimerSource>& timer() const { return timer_; }

@@ -39,6 +39,12 @@ void firePlayTime(const std::weak_ptr<platform::TimerSource>& weakSource, long& 
 
 void HBXHelperBtn::startTimer() { requestTimer(); }
 
+void HBXHelperBtn::stopTimer() {
+  if (!timer_) return;
+  timer_->cancel();
+  timer_ = nullptr;
+}
+
 // A second start without a logout in between would otherwise leave the first source reporting
 // too, doubling the reports.
 void HBXHelperBtn::requestTimer() {
@@ -60,10 +66,7 @@ std::function<void()> HBXHelperBtn::logoutBlock() {
     const auto self = weak.lock();
     if (!self) return;
     if (const CodedFailure failed = self->FailedBlock_) failed(std::string("注销"), std::string("-9"));
-    if (self->timer_) {
-      self->timer_->cancel();
-      self->timer_ = nullptr;
-    }
+    self->stopTimer();
   };
 }
 

@@ -68,11 +68,7 @@ void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleNa
 
 void KeltarSDK::LoginOut() {
   HBXHelperBtn::hide();
-  auto button = HBXHelperBtn::shared();
-  if (auto timer = button->timer()) {
-    timer->cancel();
-    button->setTimer(nullptr);
-  }
+  HBXHelperBtn::shared()->stopTimer();
   LonginOutSendToService();
   ShareVale::sharedInstance().setLoginStyle(2);
 }

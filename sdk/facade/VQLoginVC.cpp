@@ -69,6 +69,9 @@ void VQLoginVC::registerLayoutClass() {
 
 std::shared_ptr<VQLoginVC> VQLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed) {
   HBXHelperBtn::hide();
+  // Play time of the session being left is no longer reported: a verdict on it would lock the
+  // game behind the window for whoever logs in next.
+  HBXHelperBtn::shared()->stopTimer();
   // A second request while the window is open gets that window: the player sees one panel, and
   // the game's newest callbacks hear how the login ends.
   if (auto open = platform::processSingleton<OpenLoginWindow>().controller.lock(); open && open->isOpen()) {

@@ -296,6 +296,20 @@ TEST_F(LoginWindow, TheNoticeStepBeginsOneSecondAfterTheLoginReply) {
   EXPECT_TRUE(waitFor([&] { return !host.successes.empty(); }));
 }
 
+TEST_F(LoginWindow, OpeningTheWindowAgainStopsThePlayTimeReportsOfTheSessionLeft) {
+  saveAdult(2);
+  openLogin();
+  loginVC()->pwdLoginWithName(std::string(kAdult), std::string(kAdultPassword));
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  ASSERT_TRUE(HBXHelperBtn::shared()->timer());
+  settle(VQLoginVC::kWindowFadeOut);
+
+  openLogin();  // the game switches accounts without logging out first
+  EXPECT_EQ(openLoginWindows(), 1u);
+  EXPECT_TRUE(HBXHelperBtn::shared()->isHidden());
+  EXPECT_FALSE(HBXHelperBtn::shared()->timer());
+}
+
 TEST_F(LoginWindow, AHiddenFloatingButtonStaysHiddenButItsTimerStarts) {
   saveAdult(1);
   ShareVale::sharedInstance().setIsHideSuspend(true);
