@@ -245,6 +245,7 @@ void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const Paymen
 void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
                                                         const PaymentTransaction& transaction,
                                                         const IapOrder& order, bool report) {
+  reached(VerificationStep::transactionPaid);
   std::optional<std::string> receipt = platform::readFile(platform::appStoreReceiptPath().string());
   if (!receipt) {
     if (report) handleActionWithType(-3);

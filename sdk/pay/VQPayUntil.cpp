@@ -133,6 +133,9 @@ void VQPayUntil::doIapPayWithOrderId(const std::string& orderId, const Text& pro
 // A reply that does not decode is no judgement of the server: the entry stays, as after a
 // transport failure, and is tried again at the next launch.
 void VQPayUntil::doloadLocalIapOrder() {
+  // Observing the store from launch on makes it deliver now what an earlier run left unfinished
+  // (a purchase paid but never verified), not at the player's next purchase, which may not come.
+  VQIAPManager::shareIAPManager();
   const std::optional<Value> list = ShareVale::sharedInstance().getIapOrderList();
   if (!list || list->empty()) return;
   const Value& newest = (*list)[0];

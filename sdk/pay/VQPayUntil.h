@@ -4,7 +4,8 @@
 // manager (VQIAPManager) and reports the outcome as one dictionary of two texts, "msg" and
 // "code" ("1" success, "-1" failure, "-2" cancelled, "-3" verification failed, "-4" payments not
 // allowed, "-5" unknown product). At launch it retries the verification of the newest purchase
-// whose verification never got an answer.
+// whose verification never got an answer, and has the store deliver what an earlier run left
+// unfinished.
 //
 // One purchase runs at a time; a progress HUD covers the key window meanwhile. The entry and the
 // recovery run on the main thread. The store's result may arrive on the store's thread: the
@@ -42,7 +43,8 @@ class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
   // purchase.
   void doIapPayWithOrderId(const std::string& orderId, const Text& productId, Completion completion);
   // Posts the newest pending purchase for verification again; removed once the server has
-  // judged it. Called when the application has finished launching.
+  // judged it. Also starts observing the store, which then delivers the transactions an earlier
+  // run left unfinished. Called when the application has finished launching.
   void doloadLocalIapOrder();
 
   bool isPaying() const { return _isPaying.load(); }

@@ -75,7 +75,7 @@ TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
                                std::string(kStepVariable) + "=" + std::to_string(static_cast<int>(GetParam()))});
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
   const std::string orderId = onlyOrder();
-  if (GetParam() == Step::receiptFiled) {
+  if (GetParam() == Step::transactionPaid || GetParam() == Step::receiptFiled) {
     EXPECT_EQ(orderState(orderId), "created") << "nothing was posted";
   }
   if (GetParam() == Step::answerArrived) {
@@ -86,15 +86,23 @@ TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
   env.relaunch();
   platform::useVirtualClock(platform::clock().now() + 60);
   SDKSettings::shared().setApiBaseURL(server.apiBaseURL());
-  EXPECT_EQ(pendingOrders(), (std::vector<std::string>{orderId})) << "the receipt was filed before the kill";
-  if (GetParam() != Step::answerArrived) {
-    EXPECT_EQ(platform::PaymentQueue::defaultQueue().transactions().size(), 1u) << "killed before the finish";
+  if (GetParam() == Step::transactionPaid) {
+    EXPECT_TRUE(pendingOrders().empty()) << "killed before the receipt was filed";
+  } else {
+    EXPECT_EQ(pendingOrders(), (std::vector<std::string>{orderId})) << "the receipt was filed before the kill";
   }
-  VQPayUntil::sharedInstance().doloadLocalIapOrder();
-  ASSERT_TRUE(waitFor([&] { return pendingOrders().empty(); }));
-  EXPECT_EQ(orderState(orderId), "credited");
+  const auto& queue = platform::PaymentQueue::defaultQueue();
+  if (GetParam() != Step::answerArrived) {
+    EXPECT_EQ(queue.transactions().size(), 1u) << "killed before the finish";
+  }
 
-  // The first purchase of this run makes the store deliver what the killed run left unfinished.
+  // The launch posts the filed receipt again, and the store delivers what the killed run left
+  // unfinished, which is verified under the order it was paid for.
+  VQPayUntil::sharedInstance().doloadLocalIapOrder();
+  ASSERT_TRUE(waitFor([&] {
+    return pendingOrders().empty() && queue.transactions().empty() && orderState(orderId) == "credited";
+  }));
+
   PayResults next;
   startPurchase(Value(30), std::string("com.qmrt.hvbnd.30"), next.completion());
   ASSERT_TRUE(waitFor([&] { return next.any() && platform::PaymentQueue::defaultQueue().transactions().empty(); }));
@@ -108,9 +116,11 @@ TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, VQPayCrashTest,
-                         ::testing::Values(Step::receiptFiled, Step::verificationPosted, Step::answerArrived),
+                         ::testing::Values(Step::transactionPaid, Step::receiptFiled, Step::verificationPosted,
+                                           Step::answerArrived),
                          [](const ::testing::TestParamInfo<Step>& info) {
                            switch (info.param) {
+                             case Step::transactionPaid: return "AfterTheStoreReportsThePayment";
                              case Step::receiptFiled: return "AfterTheReceiptIsFiled";
                              case Step::verificationPosted: return "AfterTheVerificationIsPosted";
                              case Step::answerArrived: return "AfterTheAnswerBeforeTheListIsWritten";
