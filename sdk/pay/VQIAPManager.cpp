@@ -41,6 +41,9 @@ std::optional<platform::Value> orderValueOf(const VQIAPManager::Text& text) {
 }  // namespace
 
 VQIAPManager& VQIAPManager::shareIAPManager() {
+  // The store is set up before this manager's own slot, so that at exit, where statics end in
+  // the reverse order, it outlives the manager that observes it.
+  platform::PaymentQueue::defaultQueue();
   std::shared_ptr<VQIAPManager> manager = platform::processSharedInstance<VQIAPManager>();
   std::call_once(manager->observing_, [&] { manager->queue_.addTransactionObserver(manager); });
   return *manager;
