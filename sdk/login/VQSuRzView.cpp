@@ -1,6 +1,7 @@
 #include "sdk/login/VQSuRzView.h"
 
 #include "platform/ui/LayoutRegistry.h"
+#include "sdk/core/ShareVale.h"
 #include "sdk/login/RealNameEntry.h"
 #include "sdk/net/AccountCalls.h"
 
@@ -35,9 +36,14 @@ void VQSuRzView::touchesBegan(const platform::Touches&, const platform::Event&) 
 void VQSuRzView::doCommit() {
   if (!isOK()) return;
   auto self = std::static_pointer_cast<VQSuRzView>(sharedView());
+  const ShareVale& session = ShareVale::sharedInstance();
   postRealNameToServerWithRealName(
       nameF()->text(), codeF()->text(),
-      [self](std::shared_ptr<rzResult> result) {
+      [self, sid = session.sid(), loginStyle = session.loginStyle()](std::shared_ptr<rzResult> result) {
+        // The player logged out, or in again, while the entry was on its way: the verdict is the
+        // earlier session's and must not mark the one now running.
+        const ShareVale& now = ShareVale::sharedInstance();
+        if (now.sid() != sid || now.loginStyle() != loginStyle) return self->doClose();
         realname::storeResult(*result, self->loginData_.get());
         if (auto block = self->rzBlock_) block();
         self->doClose();

@@ -74,6 +74,20 @@ TEST_F(VQSuRzViewTest, VerifiedTellsTheOwnerThenLeavesWithTheLayer) {
   EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
 }
 
+TEST_F(VQSuRzViewTest, AVerdictArrivingAfterTheSessionEndedMarksNoOtherSession) {
+  admin("POST", "accounts", {{"username", "rz_player"}, {"password", "secret123"}});
+  ASSERT_TRUE(logIn("rz_player", "secret123"));
+  ShareVale& session = ShareVale::sharedInstance();
+  session.setIsRz(std::string("0"));
+  ASSERT_TRUE(platform::type(*form->nameF(), "张三"));
+  ASSERT_TRUE(platform::type(*form->codeF(), "11010519491231002X"));
+  platform::tap(*part<Button>(*form, "commitBtn"));
+  session.setLoginStyle(2);  // logged out before the answer came
+  ASSERT_TRUE(waitFor([&] { return !form->superview(); }));
+  EXPECT_EQ(rzCalls, 0);
+  EXPECT_EQ(session.isRz(), "0");
+}
+
 TEST_F(VQSuRzViewTest, ALoginReplyHidesTheCloseButton) {
   form->setLoginData(std::make_shared<LoginResult>());
   EXPECT_TRUE(form->closeBtn()->isHidden());
