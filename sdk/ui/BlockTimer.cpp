@@ -26,10 +26,10 @@ std::shared_ptr<BlockTimer> BlockTimer::kd_scheduledTimerWithTimeInterval(Second
 BlockTimer::BlockTimer(Seconds interval, bool repeats, Block block)
     : interval_(repeats ? std::max(interval, kMinimumRepeatInterval) : std::max(interval, 0.0)),
       repeats_(repeats),
-      userInfo_(std::move(block)) {}
+      userInfo_(block ? std::make_shared<const Block>(std::move(block)) : nullptr) {}
 
 void BlockTimer::timeFired(BlockTimer& timer) {
-  if (timer.userInfo_) timer.userInfo_(timer);
+  if (const auto block = timer.userInfo_) (*block)(timer);
 }
 
 void BlockTimer::pause() {

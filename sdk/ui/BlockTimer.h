@@ -48,7 +48,8 @@ class BlockTimer : public std::enable_shared_from_this<BlockTimer> {
 
   platform::Seconds interval_;
   bool repeats_;
-  Block userInfo_;
+  // Shared so that a firing keeps the callback alive while it runs, even if it invalidates the timer.
+  std::shared_ptr<const Block> userInfo_;
   bool valid_ = true;
   platform::Seconds fireDate_ = 0;
   std::uint64_t pending_ = 0;

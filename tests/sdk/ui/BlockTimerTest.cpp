@@ -110,6 +110,28 @@ TEST_F(BlockTimerTest, KeepsNoOwnerAliveAndLetsGoOfTheCallbackWhenInvalidated) {
   advance(3);  // the timer runs on without its owner and does nothing
 }
 
+// Counts the live copies of a callback's capture.
+int liveCaptures = 0;
+struct CountedCapture {
+  CountedCapture() { ++liveCaptures; }
+  CountedCapture(const CountedCapture&) { ++liveCaptures; }
+  ~CountedCapture() { --liveCaptures; }
+};
+
+TEST_F(BlockTimerTest, ACallbackThatInvalidatesItsTimerKeepsItsCapturesUntilItReturns) {
+  for (bool repeats : {true, false}) {
+    bool capturesAliveAfterInvalidate = false;
+    auto timer = BlockTimer::kd_scheduledTimerWithTimeInterval(
+        1, repeats, [capture = CountedCapture(), &capturesAliveAfterInvalidate](BlockTimer& timer) {
+          timer.invalidate();
+          capturesAliveAfterInvalidate = liveCaptures > 0;
+        });
+    advance(1);
+    EXPECT_TRUE(capturesAliveAfterInvalidate) << "repeats " << repeats;
+    EXPECT_EQ(liveCaptures, 0) << "the callback is let go once it has returned";
+  }
+}
+
 TEST_F(BlockTimerTest, ATinyRepeatingIntervalStillLetsTimeMove) {
   auto timer = schedule(0, true);
   advance(0.00105);
