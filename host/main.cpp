@@ -33,6 +33,7 @@ constexpr const char* kUsage =
 struct Arguments {
   demo::DemoOptions demo;
   std::filesystem::path script = KELTAR_DEMO_SCRIPT;
+  bool scriptGiven = false;
   std::optional<std::filesystem::path> snapshots;
   bool window = false;
   bool landscape = false;
@@ -68,7 +69,10 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
     const std::string value = argv[++i];
-    if (option == "--script") a.script = value;
+    if (option == "--script") {
+      a.script = value;
+      a.scriptGiven = true;
+    }
     if (option == "--snapshots") a.snapshots = value;
     if (option == "--data") a.demo.data = value;
     if (option == "--server") a.demo.server = value;
@@ -76,6 +80,7 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
   }
   if (a.window && a.demo.fast) error = "--window runs in real time: leave out --fast";
   if (a.landscape && !a.window) error = "--landscape needs --window";
+  if (a.window && (a.scriptGiven || a.snapshots)) error = "--window plays no script: leave out --script and --snapshots";
   if (!error.empty()) return std::nullopt;
   return a;
 }
@@ -114,10 +119,14 @@ int main(int argc, char** argv) {
     std::cerr << "keltar-demo: " << error << "\n" << kUsage;
     return 2;
   }
-  auto steps = demo::loadScript(arguments->script, &error);
-  if (!steps) {
-    std::cerr << "keltar-demo: " << error << "\n";
-    return 2;
+  // The window is played by hand: no script is read for it.
+  std::optional<std::vector<demo::ScriptStep>> steps;
+  if (!arguments->window) {
+    steps = demo::loadScript(arguments->script, &error);
+    if (!steps) {
+      std::cerr << "keltar-demo: " << error << "\n";
+      return 2;
+    }
   }
   demo::Console console(std::cout);
   demo::DemoRuntime runtime(console);
@@ -127,8 +136,10 @@ int main(int argc, char** argv) {
   }
   console.line(std::string("keltar-demo: ") + (runtime.embedded() ? "operator emulator in process at " : "server ") +
                runtime.serverURL() + (runtime.embedded() ? " (admin page: " + runtime.serverURL() + "admin)" : ""));
-  console.line("keltar-demo: data in " + arguments->demo.data.string() + ", script " + arguments->script.string() +
-               ", " + (arguments->demo.fast ? "virtual time" : "real time"));
+  const std::string played = arguments->window ? "played in a window until it closes"
+                                                : "script " + arguments->script.string();
+  console.line("keltar-demo: data in " + arguments->demo.data.string() + ", " + played + ", " +
+               (arguments->demo.fast ? "virtual time" : "real time"));
   if (arguments->window) return playInWindow(*arguments, console);
   auto app = demo::applicationMain(&error);
   if (!app) {

@@ -175,6 +175,8 @@ TEST_F(DemoScript, BadArgumentsAndBadScriptsAreRefusedBeforeTheGameStarts) {
       {"--snapshots", "--snapshots needs a value"},
       {"--script '" + script("back now\n").string() + "'", "\"back\" takes 0 word(s), 1 given"},
       {"--script '" + script("scroll-to @shop\n").string() + "'", "unknown target \"@shop\""},
+      {"--window --script '" + script("tap 登录\n").string() + "'", "--window plays no script"},
+      {"--window --snapshots '" + (root / "pictures").string() + "'", "--window plays no script"},
   };
   for (const auto& c : cases) {
     DemoRun run = demo(c.arguments);
