@@ -51,6 +51,21 @@ std::optional<std::string> toGb18030(std::string_view utf8) {
   return out;
 }
 
+void appendPercentEscape(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+// The byte count of the GB 18030 character at `at`: 1 for ASCII, otherwise a lead byte and one
+// more byte, or three more when the second is a digit.
+std::size_t gb18030CharacterLength(std::string_view bytes, std::size_t at) {
+  if (static_cast<unsigned char>(bytes[at]) < 0x80) return 1;
+  const bool fourBytes = at + 1 < bytes.size() && bytes[at + 1] >= '0' && bytes[at + 1] <= '9';
+  return std::min<std::size_t>(fourBytes ? 4 : 2, bytes.size() - at);
+}
+
 }  // namespace
 
 std::string stringFromBytes(const unsigned char* bytes, long length) {
@@ -73,7 +88,6 @@ std::string md5String(std::string_view text) {
 }
 
 std::string percentEncoded(std::string_view bytes, std::string_view kept) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
@@ -81,17 +95,30 @@ std::string percentEncoded(std::string_view bytes, std::string_view kept) {
     if (alphanumeric || kept.find(ch) != std::string_view::npos) {
       encoded += ch;
     } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0F];
+      appendPercentEscape(encoded, c);
     }
   }
   return encoded;
 }
 
+// A character outside ASCII is encoded whole: its trailing bytes may look like ASCII letters,
+// digits or "_", and those are escaped too.
 std::string URLEncodedString(std::string_view text) {
   const auto bytes = toGb18030(text);
-  return bytes ? percentEncoded(*bytes, "-._") : std::string{};
+  if (!bytes) return {};
+  std::string encoded;
+  for (std::size_t at = 0; at < bytes->size();) {
+    const std::size_t length = gb18030CharacterLength(*bytes, at);
+    if (length == 1) {
+      encoded += percentEncoded(bytes->substr(at, 1), "-._");
+    } else {
+      for (std::size_t i = at; i < at + length; ++i) {
+        appendPercentEscape(encoded, static_cast<unsigned char>((*bytes)[i]));
+      }
+    }
+    at += length;
+  }
+  return encoded;
 }
 
 std::string trimmedWhitespaceString(std::string_view text) { return trimmed(text, isSpaceSeparatorOrTab); }

@@ -27,9 +27,9 @@ std::string md5String(std::string_view text);
 // The first `length` bytes, two lower-case hex digits each; empty for a length of 0 or less
 // (or no buffer).
 std::string stringFromBytes(const unsigned char* bytes, long length);
-// The GB 18030 bytes of the text, every byte percent-encoded (upper-case hex) except ASCII
-// letters, digits, "-", "." and "_". A text that is not valid UTF-8 gives the empty text, so
-// nothing unencoded ever reaches a URL.
+// The text in GB 18030, every character percent-encoded byte by byte (upper-case hex) except
+// ASCII letters, digits, "-", "." and "_". A text that is not valid UTF-8 gives the empty text,
+// so nothing unencoded ever reaches a URL.
 std::string URLEncodedString(std::string_view text);
 // Every byte as "%XX" (upper-case hex) except ASCII letters, digits and the characters of `kept`.
 std::string percentEncoded(std::string_view bytes, std::string_view kept);

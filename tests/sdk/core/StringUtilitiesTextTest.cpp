@@ -46,7 +46,11 @@ TEST(StringUtilitiesText, URLEncodingUsesGb18030Bytes) {
   const std::vector<Case> cases = {
       {"中文", "%D6%D0%CE%C4"},
       {"€", "%A2%E3"},
-      {"😀", "%949%FC6"},  // bytes 94 39 FC 36: the digits stay
+      // Every byte of a character outside ASCII is encoded, also one that looks like a letter,
+      // a digit or "_".
+      {"😀", "%94%39%FC%36"},
+      {"丄乢", "%81%41%81%5F"},
+      {"a丄b", "a%81%41b"},
       {"AZaz09-._", "AZaz09-._"},
       {"a b\n", "a%20b%0A"},
       {"", ""},
