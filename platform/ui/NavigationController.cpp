@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/ui/Screen.h"
 
@@ -149,16 +150,19 @@ void NavigationController::slide(const std::shared_ptr<View>& in, const std::sha
   ++transitioning_;
   in->setTransform(Transform::translation(forward ? width : -width / 3, 0));
   auto self = std::static_pointer_cast<NavigationController>(sharedController());
+  // Both controllers are held until the slide ends, so that a popped one nobody else keeps still
+  // hears that it disappeared.
+  std::array controllers{in->viewController(), out->viewController()};
   View::animate(kTransitionDuration, 0, AnimationOption::curveEaseInOut, [&] {
     in->setTransform(Transform::identity());
     out->setTransform(Transform::translation(forward ? -width / 3 : width, 0));
-  }, [self, in, out](bool) {
+  }, [self, in, out, controllers](bool) {
     --self->transitioning_;
     out->removeFromSuperview();
     out->setTransform(Transform::identity());
     self->view()->setNeedsLayout();
-    for (const auto& v : {in, out}) {
-      if (auto controller = v->viewController()) controller->endAppearanceTransition();
+    for (const auto& controller : controllers) {
+      if (controller) controller->endAppearanceTransition();
     }
   });
 }

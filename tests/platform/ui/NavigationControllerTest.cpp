@@ -58,6 +58,19 @@ TEST(NavigationController, PushShowsABackButtonThatPopsWithASlide) {
   EXPECT_EQ(s.nav->popViewController(true), nullptr);  // the root stays
 }
 
+// A popped screen that nobody else holds lives until its slide ends and hears that it left.
+TEST(NavigationController, APoppedScreenHeldByNoOneElseStillDisappears) {
+  NavigationStack s;
+  s.nav->pushViewController(std::make_shared<Page>(&s.log, "gifts"), true);
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  std::weak_ptr<ViewController> gifts = s.nav->topViewController();
+  s.nav->popViewController(true);
+  EXPECT_FALSE(gifts.expired()) << "the slide keeps it";
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  EXPECT_EQ(s.log.back(), "gifts disappeared");
+  EXPECT_TRUE(gifts.expired());
+}
+
 TEST(NavigationController, ItemsAndTheBarFollowTheTopScreen) {
   NavigationStack s;
   auto titleView = std::make_shared<Label>(Rect{0, 0, 95, 30});
