@@ -76,6 +76,26 @@ TEST_F(ContentTest, OpenServersByDisplayFlag) {
   EXPECT_EQ(plain("Server/lists", {{"gid", kGameId}, {"is_display", "1"}, {"pagecode", "2"}})["lists"].size(), 0u);
 }
 
+TEST_F(ContentTest, APageFarPastTheEndIsEmpty) {
+  const std::string far = "9223372036854775807";
+  struct Case {
+    const char* path;
+    httplib::Params params;
+    const char* rows;
+  } cases[] = {
+      {"News/lists", {{"gid", kGameId}, {"num", "10"}, {"pagecode", far}}, "lists"},
+      {"Server/lists", {{"gid", kGameId}, {"is_display", "1"}, {"pagecode", far}}, "lists"},
+      {"Card/lists", {{"gid", kGameId}, {"username", kAdult}, {"pagecode", far}}, "lists"},
+      {"Mynews/listnews", {{"username", kAdult}, {"channel", kChannel}, {"pagecode", far}}, "c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Value reply = plain(c.path, c.params);
+    ASSERT_EQ(platform::intValue(reply["a"]), 1) << reply.dump();
+    EXPECT_EQ(reply[c.rows], Value::array());
+  }
+}
+
 TEST_F(ContentTest, AGiftCodePerAccountAndPack) {
   Value list = plain("Card/lists", {{"gid", kGameId}, {"username", kAdult}, {"pagecode", "1"}});
   ASSERT_EQ(list["lists"].size(), 3u);
