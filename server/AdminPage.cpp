@@ -1,6 +1,7 @@
 #include "server/AdminPage.h"
 
 #include <charconv>
+#include <utility>
 
 #include "server/HttpSupport.h"
 #include "server/Html.h"
@@ -15,6 +16,18 @@ namespace {
 std::string cell(const Value& v) {
   if (v.is_null()) return "<td></td>";
   return "<td>" + escape(platform::textValue(v).value_or(v.dump())) + "</td>";
+}
+
+// The minor choice of an account's form, opened on the account's current one: the form always
+// sends it, so saving only the allowance must not reset it.
+std::string minorChoice(const Value& current) {
+  std::string value = current.is_null() ? "" : (platform::intValue(current) != 0 ? "1" : "0");
+  std::string out = "<select name=\"minor\">";
+  for (auto [option, label] : {std::pair{"", "按实名"}, std::pair{"1", "未成年"}, std::pair{"0", "成年"}}) {
+    out += "<option value=\"" + std::string(option) + "\"" + (value == option ? " selected" : "") + ">" + label +
+           "</option>";
+  }
+  return out + "</select>";
 }
 
 class Page {
@@ -99,10 +112,9 @@ std::string Page::accountsSection() {
   for (const Value& account : accounts.body["rows"]) {
     std::string name = platform::textValue(account["username"]).value_or("");
     std::string allowance = platform::textValue(account["daily_allowance"]).value_or("");
-    std::string fields =
-        "<select name=\"minor\"><option value=\"\">按实名</option><option value=\"1\">未成年</option>"
-        "<option value=\"0\">成年</option></select> 每日时长（秒，空：游戏默认）<input name=\"daily_allowance\" "
-        "size=\"6\" value=\"" + escape(allowance) + "\"> ";
+    std::string fields = minorChoice(account["minor_override"]) +
+                         " 每日时长（秒，空：游戏默认）<input name=\"daily_allowance\" size=\"6\" value=\"" +
+                         escape(allowance) + "\"> ";
     out += "<p>" + escape(name) + "：" + form("account", name, fields, "保存") + " " +
            form("reset-play-time", name, "", "重置今日时长") + " " + form("revoke", name, "", "吊销登录凭证") +
            "</p>";

@@ -116,6 +116,27 @@ TEST_F(AdminTest, PageFormsChangeAccountsAndComeBack) {
   EXPECT_EQ(call("Sdkmsg/getmsg", {{"z", kAdult}, {"b", kChannel}, {"c", kGameId}})["data"]["content"], "表单公告");
 }
 
+TEST_F(AdminTest, PageFormsShowTheAccountsMinorChoice) {
+  // Saving an account's form sends its minor choice along: the form must open on the current one,
+  // or saving only the allowance would undo the choice.
+  auto selected = [&](const std::string& name) {
+    std::string page = client()->Get("/admin")->body;
+    std::size_t form = page.find("action=\"/admin/form/account/" + name + "\"");
+    std::size_t end = page.find("</select>", form);
+    EXPECT_NE(form, std::string::npos);
+    std::string select = page.substr(form, end - form);
+    std::size_t mark = select.find(" selected");
+    if (mark == std::string::npos) return std::string("none");
+    std::size_t value = select.rfind("value=\"", mark);
+    return select.substr(value + 7, select.find('"', value + 7) - value - 7);
+  };
+  EXPECT_EQ(selected(kAdult), "");
+  admin("POST", std::string("accounts/") + kAdult, {{"minor", true}});
+  EXPECT_EQ(selected(kAdult), "1");
+  admin("POST", std::string("accounts/") + kMinor, {{"minor", false}});
+  EXPECT_EQ(selected(kMinor), "0");
+}
+
 TEST_F(AdminTest, BeyondLoopbackTheAdminNeedsTheToken) {
   DevServer open;
   DevServerOptions options;
