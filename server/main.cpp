@@ -1,5 +1,5 @@
 // keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE] [--store-settings FILE]
-//                  [--seed-file FILE] [--seed]
+//                  [--seed-file FILE] [--seed] [--help]
 // Prints the base URL as its first line, serves until SIGINT or SIGTERM, then shuts down cleanly.
 #include <csignal>
 #include <cstdio>
@@ -12,9 +12,28 @@
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE]\n"
-               "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n";
+constexpr const char* kUsage =
+    "usage: keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE]\n"
+    "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n";
+
+constexpr const char* kOptions =
+    "  --port N               port to serve on (default 8420; 0 picks a free port)\n"
+    "  --bind ADDR            address to bind (default 127.0.0.1; any other needs the admin token)\n"
+    "  --db FILE              the SQLite file holding all state (default keltar-devserver.db)\n"
+    "  --settings FILE        the SDK's settings (default: VQSDKSettings.plist of the source tree)\n"
+    "  --store-settings FILE  the store's receipt key (default: StoreSimulation.plist of the source tree)\n"
+    "  --seed-file FILE       the demo data (default: server/seed/DemoGame.json of the source tree)\n"
+    "  --seed                 load the demo data (a fresh database always gets it)\n"
+    "  -h, --help             show this help\n";
+
+void usage() { std::cerr << kUsage; }
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    if (flag == "--help" || flag == "-h") return true;
+  }
+  return false;
 }
 
 bool parsePort(const std::string& text, int* port) {
@@ -56,6 +75,10 @@ bool parseArguments(int argc, char** argv, keltar::devserver::DevServerOptions* 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    std::cout << kUsage << kOptions;
+    return 0;
+  }
   keltar::devserver::DevServerOptions options;
   if (!parseArguments(argc, argv, &options)) {
     usage();

@@ -103,6 +103,22 @@ TEST_F(ExecutableTest, BadArgumentsGiveUsage) {
   }
 }
 
+TEST_F(ExecutableTest, HelpPrintsUsageAndSucceeds) {
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    Process p = spawn({flag}, err);
+    ASSERT_GT(p.pid, 0);
+    std::string text;
+    for (std::string line = readLine(p.out); !line.empty(); line = readLine(p.out)) text += line + "\n";
+    EXPECT_EQ(waitExit(p.pid), 0);
+    close(p.out);
+    EXPECT_EQ(text.rfind("usage: keltar-devserver", 0), 0u) << text;
+    for (const char* option : {"--port", "--bind", "--db", "--settings", "--store-settings", "--seed-file", "--seed"}) {
+      EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+  }
+}
+
 TEST_F(ExecutableTest, AStartFailureExitsWithItsReason) {
   Process p = spawn({"--port", "0", "--db", (env.dataDir() / "dev.db").string(), "--settings", "/no/such.plist"}, err);
   ASSERT_GT(p.pid, 0);
