@@ -323,10 +323,9 @@ ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::str
     say("- " + line + "  (skipped: the game is logged in)");
     return Outcome::skipped;
   }
-  const std::string waited = std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
   if (wait == Wait::timedOut) {
-    why = view ? what + " is shown but not ready (covered, or no text) after " + waited
-               : what + " is not on screen after " + waited;
+    why = view ? what + " is shown but not ready (covered, or no text) " + waited()
+               : what + " is not on screen " + waited();
     return Outcome::failed;
   }
   std::string line = step.source;
@@ -362,9 +361,8 @@ ScriptRunner::Outcome ScriptRunner::scrollTo(const ScriptStep& step, std::string
     return Outcome::skipped;
   }
   if (wait == Wait::timedOut) {
-    const std::string waited = std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
-    why = view ? "no drag brought \"" + target + "\" where a finger can reach it in " + waited
-               : "\"" + target + "\" is not on screen after " + waited;
+    why = view ? "no drag brought \"" + target + "\" where a finger can reach it " + waited()
+               : "\"" + target + "\" is not on screen " + waited();
     return Outcome::failed;
   }
   say("> " + step.source);
@@ -389,7 +387,7 @@ ScriptRunner::Outcome ScriptRunner::expect(const ScriptStep& step, std::string& 
     return Outcome::skipped;
   }
   if (wait == Wait::timedOut) {
-    why = "nothing with \"" + text + "\" came within " + std::to_string(static_cast<int>(options_.stepTimeout)) + " s";
+    why = "nothing with \"" + text + "\" came " + waited();
     return Outcome::failed;
   }
   expected_ = found + 1;
@@ -399,6 +397,7 @@ ScriptRunner::Outcome ScriptRunner::expect(const ScriptStep& step, std::string& 
 
 ScriptRunner::Wait ScriptRunner::waitFor(const ScriptStep& step, const std::function<bool()>& ready) {
   Wait result = Wait::timedOut;
+  const double begin = platform::clock().uptime();
   platform::RunLoop::main().runUntil(
       [&] {
         look();
@@ -410,7 +409,20 @@ ScriptRunner::Wait ScriptRunner::waitFor(const ScriptStep& step, const std::func
         return result != Wait::timedOut;
       },
       options_.stepTimeout);
+  waited_ = platform::clock().uptime() - begin;
   return result;
+}
+
+// The loop gives up early when nothing at all is left to happen (no timer, no request in flight):
+// the step then failed sooner than its timeout.
+std::string ScriptRunner::waited() const {
+  char text[96];
+  if (waited_ + 1e-6 >= options_.stepTimeout) {
+    std::snprintf(text, sizeof text, "after %.0f s", options_.stepTimeout);
+  } else {
+    std::snprintf(text, sizeof text, "after %.2f s, with nothing left to happen", waited_);
+  }
+  return text;
 }
 
 bool ScriptRunner::gameLoggedIn() const { return app_.game->userName() && !app_.game->userName()->empty(); }

@@ -48,6 +48,8 @@ class ScriptRunner {
   Outcome expect(const ScriptStep& step, std::string& why);
   // Turns the main loop until `ready()`; a login-window step also ends when the game is logged in.
   Wait waitFor(const ScriptStep& step, const std::function<bool()>& ready);
+  // How the last wait that timed out ended: "after 30 s", or sooner with nothing left to happen.
+  std::string waited() const;
   bool gameLoggedIn() const;
   // Lets `seconds` pass, reporting what shows meanwhile.
   void settle(double seconds);
@@ -64,6 +66,7 @@ class ScriptRunner {
   std::vector<std::string> events_;
   std::size_t expected_ = 0;  // events before this one are matched by an earlier expect
   double start_ = 0;
+  double waited_ = 0;  // seconds the last wait took
   int snapshotNumber_ = 0;
   std::string lastSnapshot_;
 };

@@ -128,7 +128,10 @@ TEST_F(DemoScript, AStepThatCannotHappenFailsTheRunWithItsLine) {
   DemoRun run = demo("--script '" + script("tap 上报角色\n\n# the game has no such button\ntap 商城\n").string() + "'");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("alert: 提示: 请先登录 [OK]"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("FAILED at line 4 (tap 商城): \"商城\" is not on screen"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("FAILED at line 4 (tap 商城): \"商城\" is not on screen after "), std::string::npos) << run.output;
+  // Nothing more can happen once the alert shows: the step gives up at once and says so.
+  EXPECT_NE(run.output.find(" s, with nothing left to happen"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("after 30 s"), std::string::npos) << run.output;
 
   // Nothing pushed: no back arrow; logged out: no floating button.
   for (const auto& [step, why] : {std::pair<std::string, std::string>{"back", "the back arrow is not on screen"},
