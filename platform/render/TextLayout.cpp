@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/TextContext.h"
 
@@ -38,8 +39,11 @@ void configure(PangoLayout* layout, const std::string& text, const TextStyle& st
   pango_font_description_free(description);
   pango_layout_set_alignment(layout, pangoAlignment(style.alignment));
   pango_layout_set_justify(layout, style.alignment == TextAlignment::justified);
-  bool wraps = style.numberOfLines != 1 && width > 0;
-  bool cut = style.numberOfLines == 1 && forDrawing && width > 0 && ellipsizeMode(style.lineBreak) != PANGO_ELLIPSIZE_NONE;
+  // A width beyond what the layout can hold (callers pass the largest float for "unbounded")
+  // sets no limit.
+  const bool bounded = width > 0 && width * PANGO_SCALE < double(std::numeric_limits<int>::max());
+  bool wraps = style.numberOfLines != 1 && bounded;
+  bool cut = style.numberOfLines == 1 && forDrawing && bounded && ellipsizeMode(style.lineBreak) != PANGO_ELLIPSIZE_NONE;
   pango_layout_set_single_paragraph_mode(layout, style.numberOfLines == 1);
   if (wraps || cut) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
   pango_layout_set_wrap(layout, style.lineBreak == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);

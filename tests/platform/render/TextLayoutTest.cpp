@@ -14,6 +14,9 @@ TEST(TextLayout, WrappedTextGrowsInLinesOfTheFontsLineHeight) {
   EXPECT_GT(wrapped, 2.5 * one);
   EXPECT_NEAR(boundingTextHeight("一\n二", 200, 16), 2 * one, 0.5);
   EXPECT_EQ(boundingTextHeight("", 200, 16), 0);
+  for (double unbounded : {4194304.0, 3.4e38}) {
+    EXPECT_NEAR(boundingTextHeight(longText, unbounded, 16), one, 0.5) << unbounded;
+  }
 }
 
 TEST(TextLayout, WidthsAreMeasuredInTheCjkFont) {
