@@ -26,8 +26,10 @@ std::optional<Account> SignedQuery::check(ServerContext& context, Database& db, 
   std::string expected = md5String("username=" + name + "&appkey=" + context.settings().webSignKey +
                                    "&logintime=" + time);
   if (name.empty() || time.empty() || !constantTimeEqual(sign, expected)) return refuse(reason, "链接签名无效");
-  std::int64_t age = context.now() - platform::intValueOfText(time);
-  if (age > kWindow || age < -kWindow) return refuse(reason, "链接已过期，请重新打开");
+  // Compared around now, so that no time in the query can overflow the difference.
+  std::int64_t now = context.now();
+  std::int64_t signedAt = platform::intValueOfText(time);
+  if (signedAt < now - kWindow || signedAt > now + kWindow) return refuse(reason, "链接已过期，请重新打开");
   std::optional<Account> account = Account::find(db, name);
   if (!account) return refuse(reason, "账号不存在");
   Query q(db, "SELECT 1 FROM sessions WHERE sid = ? AND account_id = ? AND logout_time IS NULL",

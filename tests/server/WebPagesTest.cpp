@@ -1,5 +1,7 @@
 // The web pages: the signed query of the SDK's pages, the settings and forgot-password forms,
 // the static and content pages, and escaping of everything shown.
+#include <limits>
+
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/SDKSettings.h"
 #include "sdk/core/StringUtilities.h"
@@ -65,6 +67,7 @@ TEST_F(WebPagesTest, BadOrStaleSignsAreRefused) {
       {"a changed time", query(kAdult, kSdkWallTime, sid).replace(good.find("logintime=") + 10, 10, std::to_string(kSdkWallTime + 1))},
       {"half an hour old", query(kAdult, kSdkWallTime - 1801, sid)},
       {"half an hour ahead", query(kAdult, kSdkWallTime + 1801, sid)},
+      {"the earliest time there is", query(kAdult, std::numeric_limits<std::int64_t>::min(), sid)},
       {"an unknown session", query(kAdult, kSdkWallTime, "0123456789abcdef0123456789abcdef")},
       {"another account's session", query(kMinor, kSdkWallTime, sid)},
       {"no query", ""},
