@@ -34,7 +34,8 @@ struct DevServerOptions {
   bool seed = false;  // load the demo data (a fresh database always gets it)
   // Seconds since 1970; the system clock when empty (tests pass a clock they move).
   std::function<std::int64_t()> clock;
-  // Lines for the developer: SMS codes, the admin token. Standard output when empty.
+  // Lines for the developer: the SMS codes "sent". Standard output when empty. (The admin token
+  // is adminToken(); the executable prints it.)
   std::function<void(const std::string&)> console;
   // One line per request: method, path, status, time. The platform log when empty.
   std::function<void(const std::string&)> requestLog;
