@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <httplib.h>
@@ -29,6 +31,24 @@ constexpr std::size_t kWorkers = 64;
 
 bool isLoopback(const std::string& address) {
   return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+// The host name of a Host header ("127.0.0.1:8080", "[::1]:8080", "localhost").
+std::string hostName(const std::string& host) {
+  if (host.rfind('[', 0) == 0) return host.substr(1, host.find(']') - 1);
+  return host.substr(0, host.find(':'));
+}
+
+// Without a token the admin trusts the loopback. So it answers only requests that name a loopback
+// host (a page of another site reaching it through a name rebound to 127.0.0.1 names its own), and
+// takes changes only from its own pages or from no page at all (a form or script of another site
+// sends that site's origin).
+bool fromThisMachine(const httplib::Request& request) {
+  const std::string host = request.get_header_value("Host");
+  if (!host.empty() && !isLoopback(hostName(host))) return false;
+  if (request.method == "GET" || request.method == "HEAD") return true;
+  const std::string origin = request.get_header_value("Origin");
+  return origin.empty() || (!host.empty() && origin == "http://" + host);
 }
 
 std::int64_t systemSeconds() {
@@ -71,7 +91,8 @@ struct DevServer::Impl {
   bool open(std::string* error);
   bool serve(std::string* error);
   void installHooks();
-  bool adminAllowed(const httplib::Request& request) const;
+  // Why an admin request is refused; nothing when it is allowed.
+  std::optional<std::string> adminRefusal(const httplib::Request& request) const;
 };
 
 bool DevServer::Impl::open(std::string* error) {
@@ -96,20 +117,25 @@ bool DevServer::Impl::open(std::string* error) {
   return true;
 }
 
-bool DevServer::Impl::adminAllowed(const httplib::Request& request) const {
-  if (adminToken.empty()) return true;
+std::optional<std::string> DevServer::Impl::adminRefusal(const httplib::Request& request) const {
+  if (adminToken.empty()) {
+    if (fromThisMachine(request)) return std::nullopt;
+    return "the admin answers only requests to a loopback address from its own pages\n";
+  }
   std::string given = request.get_header_value("X-Admin-Token");
   if (given.empty() && request.has_param("token")) given = request.get_param_value("token");
-  return constantTimeEqual(given, adminToken);
+  if (constantTimeEqual(given, adminToken)) return std::nullopt;
+  return "admin token required\n";
 }
 
 void DevServer::Impl::installHooks() {
   auto log = options.requestLog ? options.requestLog : [](const std::string& line) { platform::log(line); };
   http->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     requestStart = SteadyClock::now();
-    if (request.path.rfind("/admin", 0) == 0 && !adminAllowed(request)) {
+    if (request.path.rfind("/admin", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
+    if (std::optional<std::string> refusal = adminRefusal(request)) {
       response.status = 403;
-      response.set_content("admin token required\n", "text/plain; charset=utf-8");
+      response.set_content(*refusal, "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;

@@ -1,5 +1,7 @@
 // The admin API and page: editing content, steering accounts, reading what the emulator
 // recorded, and the token that guards them beyond loopback.
+#include <functional>
+
 #include "tests/server/ServerFixture.h"
 
 namespace keltar::devserver::testing {
@@ -135,6 +137,37 @@ TEST_F(AdminTest, PageFormsShowTheAccountsMinorChoice) {
   EXPECT_EQ(selected(kAdult), "1");
   admin("POST", std::string("accounts/") + kMinor, {{"minor", false}});
   EXPECT_EQ(selected(kMinor), "0");
+}
+
+// On loopback the admin needs no token, so pages of other sites must not reach it: not through a
+// name rebound to 127.0.0.1, and not with a form or script that posts to it.
+TEST_F(AdminTest, OnLoopbackTheAdminAnswersOnlyItsOwnPages) {
+  const std::string self = "127.0.0.1:" + std::to_string(server.port());
+  const std::string form = std::string("/admin/form/account/") + kAdult;
+  const httplib::Params change{{"minor", "1"}, {"daily_allowance", "240"}};
+  const struct {
+    const char* what;
+    std::function<httplib::Result()> request;
+    int status;
+  } cases[] = {
+      {"a rebound name", [&] { return client()->Get("/admin", {{"Host", "rebound.example:8080"}}); }, 403},
+      {"the API under a rebound name",
+       [&] { return client()->Get("/admin/api/accounts", {{"Host", "rebound.example"}}); }, 403},
+      {"another site's form", [&] { return client()->Post(form, {{"Origin", "http://other.example"}}, change); }, 403},
+      {"a sandboxed page", [&] { return client()->Post(form, {{"Origin", "null"}}, change); }, 403},
+      {"its own page", [&] { return client()->Post(form, {{"Origin", "http://" + self}}, change); }, 303},
+      {"localhost", [&] { return client()->Get("/admin", {{"Host", "localhost:" + std::to_string(server.port())}}); },
+       200},
+      {"IPv6 loopback", [&] { return client()->Get("/admin", {{"Host", "[::1]:8080"}}); }, 200},
+      {"a script of no page", [&] { return client()->Get("/admin/api/accounts"); }, 200},
+      {"the SDK's endpoints under any name",
+       [&] { return client()->Get("/sdkapicoupon/News/lists?gid=1001", {{"Host", "rebound.example"}}); }, 200},
+  };
+  for (const auto& c : cases) {
+    httplib::Result result = c.request();
+    ASSERT_TRUE(result) << c.what;
+    EXPECT_EQ(result->status, c.status) << c.what;
+  }
 }
 
 TEST_F(AdminTest, BeyondLoopbackTheAdminNeedsTheToken) {
