@@ -144,10 +144,13 @@ Value PaymentService::verify(const Value& params) {
     if (!game || (!game->bundleId.empty() && seen.bundleId != game->bundleId)) {
       return refuse("other bundle", "收据与应用不符");
     }
-    if (!productHasPrice(db, order->game, seen.productId, order->money) ||
-        (!order->productId.empty() && seen.productId != order->productId)) {
-      return refuse("other product", "收据商品与订单不符");
-    }
+    // An order that names its product was made at that product's price then: a price changed
+    // since must not refuse a purchase already paid. Only an order without one goes by the price
+    // list as it is now.
+    const bool orderedProduct = order->productId.empty()
+                                    ? productHasPrice(db, order->game, seen.productId, order->money)
+                                    : seen.productId == order->productId;
+    if (!orderedProduct) return refuse("other product", "收据商品与订单不符");
     if (order->state == "credited") {
       if (order->transactionId != seen.transactionId) {
         return refuse("order credited with another transaction", "订单已完成");

@@ -110,6 +110,23 @@ TEST_F(PaymentTest, AnOrderVerifiedTwiceIsCreditedOnce) {
   EXPECT_EQ(rows("orders")[0]["store_money"], "6");
 }
 
+// The order was made at the product's price of that moment; a price changed while the player
+// paid does not turn the paid order away.
+TEST_F(PaymentTest, APriceChangedAfterTheOrderStillCreditsIt) {
+  ASSERT_EQ(order(orderParams("order-repriced")), 1);
+  int repriced = 0;
+  const Value products = rows(std::string("products?game_id=") + kGameId);
+  for (const Value& product : products) {
+    if (product["product_id"] != "com.qmrt.hvbnd.3") continue;
+    ASSERT_TRUE(admin("POST", "products/" + platform::textValue(product["id"]).value_or(""), {{"money", "8"}})["ok"]);
+    ++repriced;
+  }
+  ASSERT_EQ(repriced, 1);
+  Value reply = verify("order-repriced", receipt("com.qmrt.hvbnd.3", "tx-repriced"));
+  EXPECT_EQ(platform::intValue(reply["z"]), 1) << reply.dump();
+  EXPECT_EQ(rows("credits").size(), 1u);
+}
+
 TEST_F(PaymentTest, ConcurrentVerificationsCreditOnce) {
   ASSERT_EQ(order(orderParams("order-race")), 1);
   std::string bytes = receipt("com.qmrt.hvbnd.3", "tx-race");
