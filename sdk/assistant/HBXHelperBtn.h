@@ -44,10 +44,8 @@ class HBXHelperBtn : public platform::Button {
   void startTimer();
   // Stops play-time reporting: the running source, if any, is cancelled and dropped.
   void stopTimer();
-  // The running play-time source (null when none runs). Whoever stops reporting cancels it and
-  // then sets it to null.
+  // The running play-time source (null when none runs).
   const std::shared_ptr<platform::TimerSource>& timer() const { return timer_; }
-  void setTimer(std::shared_ptr<platform::TimerSource> timer) { timer_ = std::move(timer); }
   // The host's failure callback, called with "注销" / "-9" when the player logs out in the user
   // center.
   void setFailedBlock(CodedFailure block) { FailedBlock_ = std::move(block); }

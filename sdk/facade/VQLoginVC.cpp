@@ -35,13 +35,13 @@ std::int64_t integerOf(const std::optional<std::string>& text) {
   return text ? platform::intValueOfText(*text) : 0;
 }
 
-// A form from its interface file; a missing or broken file is logged by the loader and leaves
-// the page empty rather than ending the process.
 // The login window on screen, if any, until its hand-over begins.
 struct OpenLoginWindow {
   std::weak_ptr<VQLoginVC> controller;
 };
 
+// A form from its interface file; a missing or broken file is logged by the loader and leaves
+// the page empty rather than ending the process.
 template <class T>
 std::shared_ptr<T> formFromXib(const char* name) {
   auto view = viewFromXib<T>(name);
