@@ -13,6 +13,7 @@
 #include "server/Database.h"
 #include "server/Game.h"
 #include "server/GroupCommit.h"
+#include "server/OperatorClock.h"
 
 namespace keltar::devserver {
 
@@ -24,7 +25,7 @@ struct ProtocolSettings {
 
 class ServerContext {
  public:
-  using Clock = std::function<std::int64_t()>;
+  using Clock = OperatorClock::Source;
   using Console = std::function<void(const std::string&)>;
 
   ServerContext(Database& db, ProtocolSettings settings, Clock clock, Console console,
@@ -58,8 +59,10 @@ class ServerContext {
   void forgetGames() { games_.clear(); }
 
   const ProtocolSettings& settings() const { return settings_; }
-  // Seconds since 1970.
-  std::int64_t now() const { return clock_(); }
+  // The operator's time in seconds since 1970 (real time plus the operator's offset); every time
+  // the server reads comes from here.
+  std::int64_t now() const { return clock_.now(); }
+  OperatorClock& clock() { return clock_; }
   // The operator's calendar: its day ("2026-03-05") and hour of a time, in its fixed zone.
   std::string dayOf(std::int64_t time) const;
   int hourOf(std::int64_t time) const;
@@ -71,7 +74,7 @@ class ServerContext {
   std::mutex mutex_;
   GroupCommit groupCommit_;
   ProtocolSettings settings_;
-  Clock clock_;
+  OperatorClock clock_;
   Console console_;
   int utcOffsetSeconds_;
   std::unordered_map<std::string, Game> games_;
