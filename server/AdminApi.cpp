@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "server/Params.h"
+
 namespace keltar::devserver {
 
 using platform::Value;
@@ -43,6 +45,17 @@ void installAccounts(httplib::Server& server, AdminOperations& ops) {
               handler([&](const httplib::Request& r, auto&) { return ops.revokeCredentials(r.matches[1]); }));
   server.Post("/admin/api/accounts/([^/]+)",
               handler([&](const httplib::Request& r, const Value& b) { return ops.updateAccount(r.matches[1], b); }));
+  server.Get("/admin/api/accounts/([^/]+)",
+             handler([&](const httplib::Request& r, auto&) { return ops.account(r.matches[1]); }));
+}
+
+void installClock(httplib::Server& server, AdminClock& clock) {
+  server.Get("/admin/api/clock", handler([&](auto&, auto&) { return clock.state(); }));
+  server.Post("/admin/api/clock", handler([&](auto&, const Value& b) { return clock.set(b); }));
+  server.Post("/admin/api/clock/next-day", handler([&](auto&, auto&) { return clock.nextDay(); }));
+  server.Post("/admin/api/clock/closed-hours", handler([&](auto&, const Value& b) {
+                return clock.intoClosedHours(param(b, "game_id"));
+              }));
 }
 
 void installContent(httplib::Server& server, AdminOperations& ops) {
@@ -75,6 +88,7 @@ void sendAdminResult(httplib::Response& response, const AdminResult& result) {
 void installAdminApi(httplib::Server& server, AdminOperations& ops) {
   installAccounts(server, ops);
   installContent(server, ops);
+  installClock(server, ops.clock());
   server.Get("/admin/api/sms", handler([&](auto&, auto&) { return ops.smsCodes(); }));
   server.Get("/admin/api/orders", handler([&](auto&, auto&) { return ops.orders(); }));
   server.Get("/admin/api/receipts", handler([&](auto&, auto&) { return ops.receipts(); }));

@@ -13,15 +13,6 @@ using platform::Value;
 
 namespace {
 
-AdminResult ok(Value body = Value::object()) {
-  body["ok"] = true;
-  return {200, std::move(body)};
-}
-
-AdminResult error(int status, const std::string& message) {
-  return {status, {{"ok", false}, {"error", message}}};
-}
-
 Value toJson(const SqlValue& value) {
   if (std::holds_alternative<std::nullptr_t>(value)) return nullptr;
   if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
@@ -110,20 +101,40 @@ AdminResult AdminOperations::updateGame(const std::string& gameId, const Value& 
   return update("games", *gameRow, row);
 }
 
+namespace {
+
+// Accounts as the admin lists them, with the effective minor flag and today's play time; `where`
+// narrows them (a fixed condition with bound parameters).
+Value accountRows(Database& db, const std::string& today, const std::string& where,
+                  std::vector<SqlValue> params) {
+  params.insert(params.begin(), today);
+  Value list = rows(db,
+                    "SELECT a.id, a.username, a.phone, a.nickname, a.avatar, a.coins, a.real_name, "
+                    "a.id_number_masked, a.birth_date, a.minor_override, a.daily_allowance, "
+                    "a.created_at, (SELECT COALESCE(SUM(seconds), 0) FROM play_time p WHERE "
+                    "p.account_id = a.id AND p.day = ?) AS played_today FROM accounts a " +
+                        where + " ORDER BY a.id",
+                    params);
+  for (Value& row : list) {
+    std::optional<Account> account = Account::findById(db, platform::intValue(row["id"]));
+    row["minor"] = account && account->isMinor(today);
+  }
+  return list;
+}
+
+}  // namespace
+
 AdminResult AdminOperations::accounts() {
   return context_.withDb([&](Database& db) {
-    std::string today = context_.dayOf(context_.now());
-    Value list = rows(db,
-                      "SELECT a.id, a.username, a.phone, a.nickname, a.avatar, a.coins, a.real_name, "
-                      "a.id_number_masked, a.birth_date, a.minor_override, a.daily_allowance, "
-                      "a.created_at, (SELECT COALESCE(SUM(seconds), 0) FROM play_time p WHERE "
-                      "p.account_id = a.id AND p.day = ?) AS played_today FROM accounts a ORDER BY a.id",
-                      {today});
-    for (Value& row : list) {
-      std::optional<Account> account = Account::findById(db, platform::intValue(row["id"]));
-      row["minor"] = account && account->isMinor(today);
-    }
-    return ok({{"rows", list}});
+    return ok({{"rows", accountRows(db, context_.dayOf(context_.now()), "", {})}});
+  });
+}
+
+AdminResult AdminOperations::account(const std::string& username) {
+  return context_.withDb([&](Database& db) {
+    Value list = accountRows(db, context_.dayOf(context_.now()), "WHERE a.username = ?", {username});
+    if (list.empty()) return error(404, "no such account");
+    return ok({{"account", list[0]}});
   });
 }
 

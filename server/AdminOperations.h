@@ -5,18 +5,17 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "server/AdminClock.h"
+#include "server/AdminResult.h"
 #include "server/ServerContext.h"
 
 namespace keltar::devserver {
 
-struct AdminResult {
-  int status = 200;  // HTTP status: 200, 400 (bad input) or 404 (no such thing)
-  platform::Value body;
-};
-
 class AdminOperations {
  public:
-  explicit AdminOperations(ServerContext& context) : context_(context) {}
+  explicit AdminOperations(ServerContext& context) : context_(context), clock_(context) {}
+
+  AdminClock& clock() { return clock_; }
 
   // Content tables by their resource name (TableSpec): games, notices, products, activities,
   // servers, gifts, messages. `gameId` narrows per-game tables when not empty.
@@ -27,6 +26,8 @@ class AdminOperations {
   AdminResult updateGame(const std::string& gameId, const platform::Value& row);
 
   AdminResult accounts();
+  // One account as accounts() lists it; 404 when there is none.
+  AdminResult account(const std::string& username);
   // {"username", "password", "phone"?}
   AdminResult createAccount(const platform::Value& row);
   // Any of {"minor": true|false|null, "daily_allowance": seconds|null, "coins", "nickname",
@@ -47,6 +48,7 @@ class AdminOperations {
 
  private:
   ServerContext& context_;
+  AdminClock clock_;
 };
 
 }  // namespace keltar::devserver

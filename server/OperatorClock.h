@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace keltar::devserver {
@@ -26,6 +29,15 @@ class OperatorClock {
   void setOffsetSeconds(std::int64_t offset) { offset_.store(offset, std::memory_order_relaxed); }
   // Moves now() to `time` (seconds since 1970); real time runs on from there.
   void moveTo(std::int64_t time) { setOffsetSeconds(time - realNow()); }
+
+  // "2027-01-03T21:30:00+08:00": a time in a zone `utcOffset` seconds east of UTC.
+  static std::string format(std::int64_t time, int utcOffset);
+  // "2027-01-03 21:30": the same for people, to the minute.
+  static std::string readable(std::int64_t time, int utcOffset);
+  // Reads "YYYY-MM-DDTHH:MM[:SS]" followed by "Z", "+HH:MM" or "-HH:MM" (or nothing: the zone
+  // `utcOffset`); a space may stand for the "T". Nothing when the text is not such a time or lies
+  // outside the years 1970 to 9999.
+  static std::optional<std::int64_t> parse(std::string_view text, int utcOffset);
 
  private:
   Source source_;

@@ -66,6 +66,7 @@ class ServerContext {
   // The operator's calendar: its day ("2026-03-05") and hour of a time, in its fixed zone.
   std::string dayOf(std::int64_t time) const;
   int hourOf(std::int64_t time) const;
+  int utcOffsetSeconds() const { return utcOffsetSeconds_; }
   // A line for the developer running the emulator (the SMS codes "sent").
   void tell(const std::string& line) const { console_(line); }
 

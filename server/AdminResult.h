@@ -1,0 +1,19 @@
+#pragma once
+// What an admin operation gives: an HTTP status and a JSON body, which the API sends as it is and
+// the page turns into a message.
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace keltar::devserver {
+
+struct AdminResult {
+  int status = 200;  // HTTP status: 200, 400 (bad input) or 404 (no such thing)
+  platform::Value body;
+};
+
+// {"ok": true, ...body} with 200; {"ok": false, "error": message} with a 4xx status.
+AdminResult ok(platform::Value body = platform::Value::object());
+AdminResult error(int status, const std::string& message);
+
+}  // namespace keltar::devserver
