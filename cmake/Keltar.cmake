@@ -7,8 +7,6 @@ target_compile_options(keltar_options INTERFACE
 # serves them all.
 target_compile_options(keltar_options INTERFACE -pthread)
 target_link_options(keltar_options INTERFACE -pthread)
-# Tools, tests and the emulator find the SDK bundle of the source tree by default.
-target_compile_definitions(keltar_options INTERFACE KELTAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(KELTAR_WERROR)
   target_compile_options(keltar_options INTERFACE -Werror)
   # GCC 12's optimiser reports these inside libstdc++'s own string and variant code, where they

@@ -1,8 +1,10 @@
 // keltar-demo: the demo game with the SDK, played by a script of a player's steps.
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/ApplicationMain.h"
@@ -10,7 +12,7 @@
 #include "host/DemoRuntime.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
-#include "platform/desktop/DesktopBackend.h"
+#include "host/WindowMode.h"
 
 namespace {
 
@@ -18,21 +20,28 @@ constexpr const char* kUsage =
     "usage: keltar-demo [--script FILE] [--snapshots DIR] [--data DIR] [--server URL] [--bundle DIR]\n"
     "                   [--fast] [--verbose]\n"
     "       keltar-demo --window [--landscape] [--data DIR] [--server URL] [--bundle DIR] [--verbose]\n"
-    "  --script FILE    the player's steps (default: the first session, host/scripts/first-session.txt)\n"
+    "  --script FILE    the player's steps (default: the first session, scripts/first-session.txt\n"
+    "                   beside the program, from host/scripts)\n"
     "  --snapshots DIR  a PNG of each screen there\n"
     "  --data DIR       the device's and the emulator's data, kept between runs\n"
     "                   (default: $XDG_DATA_HOME/keltar-demo or ~/.local/share/keltar-demo)\n"
     "  --server URL     an operator server to talk to (default: the emulator, in process)\n"
-    "  --bundle DIR     the app bundle (default: the one the build assembled)\n"
+    "  --bundle DIR     the app bundle (default: KeltarDemo.app beside the program)\n"
     "  --fast           virtual time: waits jump ahead instead of passing\n"
     "  --verbose        the SDK's log lines and the emulator's requests too\n"
     "  --window         play it yourself in a window with the mouse and keyboard (real time)\n"
     "  --landscape      with --window: the phone held sideways\n"
     "exit code: 0 the script ran to its end, 1 a step failed, 2 bad arguments or script, 3 no start\n";
 
+// The build puts the app bundle and the scripts beside the program.
+std::filesystem::path programDirectory() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
 struct Arguments {
   demo::DemoOptions demo;
-  std::filesystem::path script = KELTAR_DEMO_SCRIPT;
+  std::filesystem::path script = programDirectory() / "scripts/first-session.txt";
   bool scriptGiven = false;
   std::optional<std::filesystem::path> snapshots;
   bool window = false;
@@ -42,7 +51,7 @@ struct Arguments {
 // Nothing, with the reason in `error`, for an unknown option or one without its value.
 std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
   Arguments a;
-  a.demo.bundle = KELTAR_DEMO_BUNDLE;
+  a.demo.bundle = programDirectory() / "KeltarDemo.app";
   a.demo.data = demo::DemoRuntime::defaultDataDirectory();
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -85,25 +94,6 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
   return a;
 }
 
-// The window mode: the player plays the game with the mouse and keyboard until the window closes.
-int playInWindow(const Arguments& arguments, demo::Console& console) {
-  const platform::DesktopOptions options{arguments.landscape, "keltar-demo"};
-  std::string error;
-  if (!platform::DesktopBackend::prepare(options, &error)) {
-    std::cerr << "keltar-demo: " << error << "\n";
-    return 3;
-  }
-  auto app = demo::applicationMain(&error);
-  if (!app) {
-    std::cerr << "keltar-demo: " << error << "\n";
-    return 3;
-  }
-  app->game->setListener([&console](const std::string& line) { console.line("game: " + line); });
-  const int code = platform::DesktopBackend::run(options);
-  app->game->setListener({});
-  return code;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +108,9 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::cerr << "keltar-demo: " << error << "\n" << kUsage;
     return 2;
+  }
+  if (arguments->window) {
+    if (auto code = demo::handOverWindow(argv)) return *code;
   }
   // The window is played by hand: no script is read for it.
   std::optional<std::vector<demo::ScriptStep>> steps;
@@ -140,7 +133,7 @@ int main(int argc, char** argv) {
                                                 : "script " + arguments->script.string();
   console.line("keltar-demo: data in " + arguments->demo.data.string() + ", " + played + ", " +
                (arguments->demo.fast ? "virtual time" : "real time"));
-  if (arguments->window) return playInWindow(*arguments, console);
+  if (arguments->window) return demo::playInWindow(arguments->landscape, console);
   auto app = demo::applicationMain(&error);
   if (!app) {
     std::cerr << "keltar-demo: " << error << "\n";

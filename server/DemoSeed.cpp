@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/InstalledData.h"
 #include "server/Account.h"
 #include "server/IdentityNumber.h"
 #include "server/Params.h"
@@ -54,9 +55,7 @@ bool loadTable(Database& db, const TableSpec& kind, const Value& rows, std::stri
 
 }  // namespace
 
-std::filesystem::path DemoSeed::sourceTreeFile() {
-  return std::filesystem::path(KELTAR_SOURCE_DIR) / "server" / "seed" / "DemoGame.json";
-}
+std::filesystem::path DemoSeed::defaultFile() { return platform::installedDataFile("seed/DemoGame.json"); }
 
 bool DemoSeed::load(ServerContext& context, const std::filesystem::path& file, std::string* error) {
   std::ifstream in(file, std::ios::binary);

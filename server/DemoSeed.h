@@ -11,7 +11,8 @@ namespace keltar::devserver {
 
 class DemoSeed {
  public:
-  static std::filesystem::path sourceTreeFile();
+  // seed/DemoGame.json of the installed data (platform/foundation/InstalledData.h).
+  static std::filesystem::path defaultFile();
   // False with the reason when the file cannot be read or a row cannot be stored.
   static bool load(ServerContext& context, const std::filesystem::path& file, std::string* error);
 };

@@ -64,11 +64,11 @@ void printLine(const std::string& line) {
 
 std::optional<ProtocolSettings> readSettings(const DevServerOptions& options, std::string* error) {
   std::filesystem::path sdkFile =
-      options.settingsFile.empty() ? SDKSettings::sourceTreeSettingsFile() : options.settingsFile;
+      options.settingsFile.empty() ? SDKSettings::defaultSettingsFile() : options.settingsFile;
   std::optional<SettingsValues> sdk = SettingsValues::fromFile(sdkFile, error);
   if (!sdk) return std::nullopt;
   std::filesystem::path storeFile = options.storeSettingsFile.empty()
-                                        ? platform::StoreReceipt::sourceTreeSettingsFile()
+                                        ? platform::StoreReceipt::defaultSettingsFile()
                                         : options.storeSettingsFile;
   std::optional<std::string> storeKey = platform::StoreReceipt::keyFromSettingsFile(storeFile, error);
   if (!storeKey) return std::nullopt;
@@ -106,7 +106,7 @@ bool DevServer::Impl::open(std::string* error) {
     context = std::make_unique<ServerContext>(*db, std::move(*settings), clock, console,
                                               options.utcOffsetSeconds);
     if (fresh || options.seed) {
-      std::filesystem::path seed = options.seedFile.empty() ? DemoSeed::sourceTreeFile() : options.seedFile;
+      std::filesystem::path seed = options.seedFile.empty() ? DemoSeed::defaultFile() : options.seedFile;
       if (!DemoSeed::load(*context, seed, error)) return false;
     }
   } catch (const DatabaseError& e) {

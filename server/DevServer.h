@@ -23,13 +23,12 @@ struct DevServerOptions {
   std::string bind = "127.0.0.1";  // any other address requires the admin token
   int port = 8420;                 // 0: a free port
   std::filesystem::path database = "keltar-devserver.db";
-  // The SDK's settings (key table, web signing key); the source tree's VQSDKSettings.plist when
-  // empty.
+  // When these three are empty, the installed data holds them (platform/foundation/InstalledData.h).
+  // The SDK's settings (key table, web signing key); VQSDK.bundle/VQSDKSettings.plist by default.
   std::filesystem::path settingsFile;
-  // The store simulation's settings (receipt key); the source tree's StoreSimulation.plist when
-  // empty.
+  // The store simulation's settings (receipt key); StoreSimulation.plist by default.
   std::filesystem::path storeSettingsFile;
-  // The demo data; the source tree's server/seed/DemoGame.json when empty.
+  // The demo data; seed/DemoGame.json by default.
   std::filesystem::path seedFile;
   bool seed = false;  // load the demo data (a fresh database always gets it)
   // Seconds since 1970; the system clock when empty (tests pass a clock they move).

@@ -20,9 +20,12 @@ constexpr const char* kOptions =
     "  --port N               port to serve on (default 8420; 0 picks a free port)\n"
     "  --bind ADDR            address to bind (default 127.0.0.1; any other needs the admin token)\n"
     "  --db FILE              the SQLite file holding all state (default keltar-devserver.db)\n"
-    "  --settings FILE        the SDK's settings (default: VQSDKSettings.plist of the source tree)\n"
-    "  --store-settings FILE  the store's receipt key (default: StoreSimulation.plist of the source tree)\n"
-    "  --seed-file FILE       the demo data (default: server/seed/DemoGame.json of the source tree)\n"
+    "  --settings FILE        the SDK's settings (default: share/keltar/VQSDK.bundle/\n"
+    "                         VQSDKSettings.plist beside the program)\n"
+    "  --store-settings FILE  the store's receipt key (default:\n"
+    "                         share/keltar/StoreSimulation.plist beside the program)\n"
+    "  --seed-file FILE       the demo data (default: share/keltar/seed/DemoGame.json\n"
+    "                         beside the program)\n"
     "  --seed                 load the demo data (a fresh database always gets it)\n"
     "  -h, --help             show this help\n";
 

@@ -145,7 +145,7 @@ void printRatio(const RecordingReporter& reporter, const std::string& what, cons
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto settings = keltar::SettingsValues::fromFile(keltar::SDKSettings::sourceTreeSettingsFile(), &error);
+  const auto settings = keltar::SettingsValues::fromFile(keltar::SDKSettings::defaultSettingsFile(), &error);
   if (!settings) {
     std::fprintf(stderr, "bench_codec: %s\n", error.c_str());
     return 1;

@@ -106,7 +106,7 @@ class Emulator {
                                       {"game_id", kGameId}});
     post("/admin/api/accounts/bulk", {{"prefix", "minor_"}, {"count", kAccounts / 2}, {"password", "bench2026"},
                                       {"game_id", kGameId}, {"minor", true}});
-    keltar::KeyTable table = keltar::SettingsValues::fromFile(keltar::SDKSettings::sourceTreeSettingsFile())->bodyKeyTable;
+    keltar::KeyTable table = keltar::SettingsValues::fromFile(keltar::SDKSettings::defaultSettingsFile())->bodyKeyTable;
     for (int i = 1; i <= kAccounts / 2; ++i) {
       for (const char* prefix : {"adult_", "minor_"}) {
         Value report = {{"n", prefix + std::to_string(i)}, {"g", kGameId}};

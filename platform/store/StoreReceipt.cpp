@@ -7,6 +7,7 @@
 #include <openssl/hmac.h>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/InstalledData.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform {
@@ -96,8 +97,6 @@ std::optional<std::string> StoreReceipt::keyFromSettingsFile(const std::filesyst
   return key;
 }
 
-std::filesystem::path StoreReceipt::sourceTreeSettingsFile() {
-  return std::filesystem::path(KELTAR_SOURCE_DIR) / "platform" / "store" / "StoreSimulation.plist";
-}
+std::filesystem::path StoreReceipt::defaultSettingsFile() { return installedDataFile("StoreSimulation.plist"); }
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 //                "bundle_id":"…"}
 // Base64 is the standard alphabet with padding and no line breaks. The HMAC key is shared by the
 // store simulation and the operator emulator only; it is the setting "STORE_RECEIPT_KEY" of
-// StoreSimulation.plist (platform/store in the source tree), never part of the SDK's bundle.
+// StoreSimulation.plist (installed beside the SDK bundle), never part of the SDK's bundle.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,8 +40,8 @@ struct StoreReceipt {
   // key is missing or the key is too short.
   static std::optional<std::string> keyFromSettingsFile(const std::filesystem::path& plist,
                                                         std::string* error = nullptr);
-  // StoreSimulation.plist of the source tree (the default of the store and of the emulator).
-  static std::filesystem::path sourceTreeSettingsFile();
+  // StoreSimulation.plist of the installed data (the default of the store and of the emulator).
+  static std::filesystem::path defaultSettingsFile();
 
   bool operator==(const StoreReceipt&) const = default;
 };

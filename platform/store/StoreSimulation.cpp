@@ -19,7 +19,7 @@ StoreSimulation& StoreSimulation::shared() {
 }
 
 StoreSimulation::StoreSimulation()
-    : settingsFile_(StoreReceipt::sourceTreeSettingsFile()),
+    : settingsFile_(StoreReceipt::defaultSettingsFile()),
       thread_(std::make_unique<StoreThread>()),
       queue_(new PaymentQueue(*this)) {}
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/InstalledData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -151,8 +152,8 @@ void SDKSettings::setValues(const SettingsValues& values) {
   loaded_ = true;
 }
 
-std::filesystem::path SDKSettings::sourceTreeSettingsFile() {
-  return std::filesystem::path(KELTAR_SOURCE_DIR) / "sdk/resources/VQSDK.bundle/VQSDKSettings.plist";
+std::filesystem::path SDKSettings::defaultSettingsFile() {
+  return platform::installedDataFile("VQSDK.bundle/VQSDKSettings.plist");
 }
 
 }  // namespace keltar

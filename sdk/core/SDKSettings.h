@@ -47,8 +47,8 @@ class SDKSettings {
   void setApiBaseURL(const std::string& url);
   void setValues(const SettingsValues& values);
 
-  // The settings file of the SDK bundle in the source tree (tools and the emulator's default).
-  static std::filesystem::path sourceTreeSettingsFile();
+  // The settings file of the installed SDK bundle (tools' and the emulator's default).
+  static std::filesystem::path defaultSettingsFile();
 
  private:
   friend struct platform::SingletonAccess;

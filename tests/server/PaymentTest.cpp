@@ -25,7 +25,7 @@ class PaymentTest : public ServerFixture {
   }
   int order(const Value& params) { return static_cast<int>(platform::intValue(call("Appstore/index", params)["z"])); }
 
-  static std::string storeKey() { return StoreReceipt::keyFromSettingsFile(StoreReceipt::sourceTreeSettingsFile()).value_or(""); }
+  static std::string storeKey() { return StoreReceipt::keyFromSettingsFile(StoreReceipt::defaultSettingsFile()).value_or(""); }
   static std::string receipt(const std::string& product, const std::string& transaction,
                              const std::string& bundle = "com.keltar.demo", const std::string& key = storeKey()) {
     return StoreReceipt{product, transaction, kNoon * 1000, bundle}.sign(key).value_or("");

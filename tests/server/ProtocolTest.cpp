@@ -21,7 +21,7 @@ std::string gzip(const std::string& text) { return keltar::GzipCodec::compress(t
 
 class ProtocolTest : public ServerFixture {
  protected:
-  KeyTable table() { return SettingsValues::fromFile(SDKSettings::sourceTreeSettingsFile())->bodyKeyTable; }
+  KeyTable table() { return SettingsValues::fromFile(SDKSettings::defaultSettingsFile())->bodyKeyTable; }
 };
 
 TEST_F(ProtocolTest, UndecodableBodiesGetAFailureReply) {

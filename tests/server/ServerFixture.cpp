@@ -15,7 +15,7 @@ using platform::Value;
 namespace {
 
 KeyTable keyTable() {
-  std::optional<SettingsValues> settings = SettingsValues::fromFile(SDKSettings::sourceTreeSettingsFile());
+  std::optional<SettingsValues> settings = SettingsValues::fromFile(SDKSettings::defaultSettingsFile());
   return settings ? settings->bodyKeyTable : KeyTable{};
 }
 
@@ -126,7 +126,7 @@ std::string ServerFixture::base64(std::string_view bytes) {
 }
 
 std::string ServerFixture::seedAppKey() {
-  std::ifstream in(DemoSeed::sourceTreeFile());
+  std::ifstream in(DemoSeed::defaultFile());
   std::stringstream text;
   text << in.rdbuf();
   std::optional<Value> seed = platform::parseJson(text.str());

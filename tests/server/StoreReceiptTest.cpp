@@ -50,7 +50,7 @@ TEST(StoreReceiptTest, AnyChangeBreaksTheSignature) {
 }
 
 TEST(StoreReceiptTest, TheKeyComesFromTheStoreSettings) {
-  std::optional<std::string> key = StoreReceipt::keyFromSettingsFile(StoreReceipt::sourceTreeSettingsFile());
+  std::optional<std::string> key = StoreReceipt::keyFromSettingsFile(StoreReceipt::defaultSettingsFile());
   ASSERT_TRUE(key);
   EXPECT_GE(key->size(), StoreReceipt::kMinimumKeyLength);
   keltar::testing::TestEnvironment env;

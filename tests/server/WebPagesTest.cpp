@@ -23,7 +23,7 @@ class WebPagesTest : public ServerFixture {
     Value reply = login(kAdult, kAdultPassword);
     sid = platform::textValue(reply["sid"]).value_or("");
   }
-  static std::string signKey() { return SettingsValues::fromFile(SDKSettings::sourceTreeSettingsFile())->webSignKey; }
+  static std::string signKey() { return SettingsValues::fromFile(SDKSettings::defaultSettingsFile())->webSignKey; }
   std::string query(const std::string& name, std::int64_t time, const std::string& withSid) {
     std::string t = std::to_string(time);
     return std::string("?gid=") + kGameId + "&gameid=" + kGameId + "&sid=" + withSid + "&username=" + name +

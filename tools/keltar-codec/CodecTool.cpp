@@ -23,12 +23,12 @@ constexpr const char* kUsageText =
     "  decode           read a body on standard input (a request or a reply; gzip or zlib;\n"
     "                   line breaks in its Base64 accepted), write its JSON, pretty-printed\n"
     "  --settings FILE  the settings property list whose BODY_KEY_TABLE is used\n"
-    "                   (default: the SDK bundle's VQSDKSettings.plist of the source tree)\n"
+    "                   (default: share/keltar/VQSDK.bundle/VQSDKSettings.plist beside the program)\n"
     "  --help           show this text\n";
 
 struct Options {
   std::string command;
-  std::string settingsFile = SDKSettings::sourceTreeSettingsFile().string();
+  std::string settingsFile = SDKSettings::defaultSettingsFile().string();
   bool help = false;
 };
 

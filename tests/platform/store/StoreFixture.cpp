@@ -29,7 +29,7 @@ void StoreFixture::writeCatalogue(const Value& entries) {
 }
 
 std::string StoreFixture::sharedKey() {
-  return StoreReceipt::keyFromSettingsFile(StoreReceipt::sourceTreeSettingsFile()).value_or("");
+  return StoreReceipt::keyFromSettingsFile(StoreReceipt::defaultSettingsFile()).value_or("");
 }
 
 std::optional<StoreReceipt> StoreFixture::verifiedReceipt() const {

@@ -37,7 +37,7 @@ TEST(SDKSettingsTest, ReadsTheSettingsFileOfTheSDKBundle) {
   const SettingsValues* values = SDKSettings::shared().values();
   ASSERT_NE(values, nullptr);
   std::string error;
-  const auto file = SettingsValues::fromFile(SDKSettings::sourceTreeSettingsFile(), &error);
+  const auto file = SettingsValues::fromFile(SDKSettings::defaultSettingsFile(), &error);
   ASSERT_TRUE(file) << error;
   EXPECT_EQ(values->apiBaseURL, file->apiBaseURL);
   EXPECT_TRUE(values->apiBaseURL.ends_with("sdkapicoupon/"));
@@ -56,7 +56,7 @@ TEST(SDKSettingsTest, TheHostsVQPlistOverridesAnyKey) {
   testing::TestEnvironment env(options);
   const SettingsValues* values = SDKSettings::shared().values();
   ASSERT_NE(values, nullptr);
-  const auto file = SettingsValues::fromFile(SDKSettings::sourceTreeSettingsFile());
+  const auto file = SettingsValues::fromFile(SDKSettings::defaultSettingsFile());
   EXPECT_EQ(values->apiBaseURL, "http://other/sdkapicoupon/");
   EXPECT_EQ(values->bodyKeyTable[0], '0');
   EXPECT_EQ(values->bodyKeyTable[63], '/');
