@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/foundation/Log.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
-#include "sdk/net/GzipCodec.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/GzipCodec.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace {
 

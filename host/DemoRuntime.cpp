@@ -11,7 +11,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ToastPresenter.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace demo {
 

@@ -1,6 +1,6 @@
 #include "server/AccountService.h"
 
-#include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/Signing.h"
 #include "server/Credentials.h"
 #include "server/Params.h"
 #include "server/PlayTime.h"

@@ -1,8 +1,10 @@
 #include "server/ApiRoutes.h"
 
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
+#include "sdk/protocol/EndpointTable.h"
 #include "server/HttpSupport.h"
 
 namespace keltar::devserver {
@@ -42,14 +44,14 @@ Endpoint bound(Service& service, Value (Service::*method)(const Value&, const st
   };
 }
 
-void scrambled(Table& table, ServerContext& context, const std::string& path, Endpoint endpoint) {
-  table.post[path] = scrambledEndpoint(context, std::move(endpoint));
+void scrambled(Table& table, ServerContext& context, std::string_view path, Endpoint endpoint) {
+  table.post[std::string(path)] = scrambledEndpoint(context, std::move(endpoint));
 }
 
-void plain(Table& table, const std::string& path, Endpoint endpoint) {
+void plain(Table& table, std::string_view path, Endpoint endpoint) {
   httplib::Server::Handler handler = plainEndpoint(std::move(endpoint));
-  table.post[path] = handler;
-  table.get[path] = handler;
+  table.post[std::string(path)] = handler;
+  table.get[std::string(path)] = handler;
 }
 
 }  // namespace
@@ -58,29 +60,29 @@ void installApiRoutes(httplib::Server& server, ServerContext& context, Services&
   auto table = std::make_shared<Table>();
   Table& t = *table;
   AccountService& accounts = services.accounts;
-  scrambled(t, context, "login/oneRegister", bound(accounts, &AccountService::proposeName));
-  scrambled(t, context, "login/dologin", bound(accounts, &AccountService::login));
-  scrambled(t, context, "login/register", bound(accounts, &AccountService::registerAccount));
-  scrambled(t, context, "login/phoneRegister", bound(accounts, &AccountService::registerPhone));
-  scrambled(t, context, "login/yzm", bound(accounts, &AccountService::sendRegisterCode));
-  scrambled(t, context, "login/logout", bound(accounts, &AccountService::logout));
-  scrambled(t, context, "login/idcheck", bound(services.realName, &RealNameService::verify));
-  scrambled(t, context, "login/setTime", bound(services.playTime, &PlayTime::report));
-  scrambled(t, context, "Sdkmsg/getmsg", bound(services.game, &GameService::notice));
-  scrambled(t, context, "User/setRole", bound(services.game, &GameService::reportRole));
+  scrambled(t, context, EndpointTable::oneRegister, bound(accounts, &AccountService::proposeName));
+  scrambled(t, context, EndpointTable::login, bound(accounts, &AccountService::login));
+  scrambled(t, context, EndpointTable::accountRegister, bound(accounts, &AccountService::registerAccount));
+  scrambled(t, context, EndpointTable::phoneRegister, bound(accounts, &AccountService::registerPhone));
+  scrambled(t, context, EndpointTable::registerCode, bound(accounts, &AccountService::sendRegisterCode));
+  scrambled(t, context, EndpointTable::logout, bound(accounts, &AccountService::logout));
+  scrambled(t, context, EndpointTable::idCheck, bound(services.realName, &RealNameService::verify));
+  scrambled(t, context, EndpointTable::playTime, bound(services.playTime, &PlayTime::report));
+  scrambled(t, context, EndpointTable::notice, bound(services.game, &GameService::notice));
+  scrambled(t, context, EndpointTable::setRole, bound(services.game, &GameService::reportRole));
   PasswordReset& reset = services.passwordReset;
-  scrambled(t, context, "Sdkhome/forgetpassword", bound(reset, &PasswordReset::reset));
-  plain(t, "Sdkhome/yzm", bound(reset, &PasswordReset::sendCode));
-  scrambled(t, context, "Appstore/index", bound(services.payments, &PaymentService::order));
-  scrambled(t, context, "Appstore/result", bound(services.payments, &PaymentService::verify));
+  scrambled(t, context, EndpointTable::passwordReset, bound(reset, &PasswordReset::reset));
+  plain(t, EndpointTable::passwordResetCode, bound(reset, &PasswordReset::sendCode));
+  scrambled(t, context, EndpointTable::payOrder, bound(services.payments, &PaymentService::order));
+  scrambled(t, context, EndpointTable::payResult, bound(services.payments, &PaymentService::verify));
   ContentService& content = services.content;
-  scrambled(t, context, "Card/receive", bound(content, &ContentService::claimGift));
-  plain(t, "Home/index", bound(content, &ContentService::profile));
-  plain(t, "News/lists", bound(content, &ContentService::activities));
-  plain(t, "Server/lists", bound(content, &ContentService::servers));
-  plain(t, "Card/lists", bound(content, &ContentService::gifts));
-  plain(t, "Mynews/listnews", bound(content, &ContentService::messages));
-  plain(t, "Mynews/news", bound(content, &ContentService::readMessage));
+  scrambled(t, context, EndpointTable::giftClaim, bound(content, &ContentService::claimGift));
+  plain(t, EndpointTable::userProfile, bound(content, &ContentService::profile));
+  plain(t, EndpointTable::activityList, bound(content, &ContentService::activities));
+  plain(t, EndpointTable::serverList, bound(content, &ContentService::servers));
+  plain(t, EndpointTable::giftList, bound(content, &ContentService::gifts));
+  plain(t, EndpointTable::messageList, bound(content, &ContentService::messages));
+  plain(t, EndpointTable::message, bound(content, &ContentService::readMessage));
   server.Post("/sdkapicoupon/([^/]+/[^/]+)", dispatcher(table, true));
   server.Get("/sdkapicoupon/([^/]+/[^/]+)", dispatcher(table, false));
 }

@@ -10,7 +10,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreReceipt.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "server/AdminApi.h"
 #include "server/AdminPage.h"
 #include "server/ApiRoutes.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/Log.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
 
 namespace keltar::devserver {
 

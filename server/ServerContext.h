@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "server/Database.h"
 #include "server/Game.h"
 #include "server/GroupCommit.h"

@@ -1,6 +1,6 @@
 #include "server/SignedQuery.h"
 
-#include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/Signing.h"
 #include "server/Html.h"
 #include "server/Params.h"
 #include "server/Secrets.h"

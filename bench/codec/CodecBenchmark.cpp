@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
-#include "sdk/net/GzipCodec.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/GzipCodec.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace {
 

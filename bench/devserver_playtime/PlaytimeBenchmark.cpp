@@ -25,8 +25,8 @@
 #include <httplib.h>
 
 #include "platform/foundation/Value.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "server/DevServer.h"
 
 namespace {

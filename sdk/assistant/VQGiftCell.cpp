@@ -9,6 +9,7 @@
 #include "sdk/core/ShareVale.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
 
 namespace keltar {
@@ -65,7 +66,7 @@ void VQGiftCell::claim() {
   setObjectForField(parameters, userName ? std::optional<platform::Value>(*userName) : std::nullopt, "username");
   std::weak_ptr<VQGiftCell> weak = std::static_pointer_cast<VQGiftCell>(sharedView());
   HBXNetSignTool::sharedTool().PostWithURLString(
-      "Card/receive", parameters,
+      std::string(EndpointTable::giftClaim), parameters,
       [weak](std::optional<platform::Value> reply) {
         // A reply that does not decode says nothing of the claim: it is told as a failure.
         if (!reply) return HBXMessage::showMessage(std::string("服务器错误"));

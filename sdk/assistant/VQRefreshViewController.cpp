@@ -137,12 +137,12 @@ std::int32_t VQRefreshViewController::pageToLoad(bool isHeader) {
   return page_;
 }
 
-void VQRefreshViewController::loadPage(bool isHeader, const std::string& path, platform::Value parameters,
+void VQRefreshViewController::loadPage(bool isHeader, std::string_view path, platform::Value parameters,
                                        std::function<void(const platform::Value& reply)> onReply) {
   parameters["pagecode"] = pageToLoad(isHeader);
   std::weak_ptr<VQRefreshViewController> weak = self();
   HBXRvkNetTool::sharedTool().PostWithURLString(
-      path, parameters,
+      std::string(path), parameters,
       [weak, onReply = std::move(onReply)](platform::Value reply) {
         if (auto me = weak.lock()) onReply(reply);
       },

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Label.h"
@@ -68,7 +69,7 @@ class VQRefreshViewController : public platform::ViewController,
   // Posts `path` through the plain client with "pagecode" = pageToLoad(isHeader) added to
   // `parameters`. A reply goes to `onReply` while the screen exists; a failure ends the load
   // without reloading.
-  void loadPage(bool isHeader, const std::string& path, platform::Value parameters,
+  void loadPage(bool isHeader, std::string_view path, platform::Value parameters,
                 std::function<void(const platform::Value& reply)> onReply);
   // A successful load: `page` = `nowPage`; a header load also takes `pageCount` as `totalPage` and
   // installs the footer. Then the load ends with a reload.

@@ -3,6 +3,7 @@
 #include "sdk/assistant/VQModelMapper.h"
 #include "sdk/assistant/VQSuHomeMsgCell.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {
@@ -35,7 +36,7 @@ void VQSuActivityVC::tableViewDidTriggerFooterRefresh() { load(false); }
 
 void VQSuActivityVC::load(bool isHeader) {
   platform::Value parameters = {{"gid", ShareVale::sharedInstance().gameID().value_or("")}, {"num", "10"}};
-  loadPage(isHeader, "News/lists", parameters, [this, isHeader](const platform::Value& reply) {
+  loadPage(isHeader, EndpointTable::activityList, parameters, [this, isHeader](const platform::Value& reply) {
     auto activities = modelArray<VQSuHomeMsgModel>(platform::member(reply, "lists"));
     if (isHeader) {
       dataSource_ = std::move(activities);

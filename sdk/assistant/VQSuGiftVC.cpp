@@ -2,6 +2,7 @@
 
 #include "sdk/assistant/VQGiftCell.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {
@@ -45,7 +46,7 @@ void VQSuGiftVC::tableViewDidTriggerFooterRefresh() { load(false); }
 void VQSuGiftVC::load(bool isHeader) {
   auto& session = ShareVale::sharedInstance();
   platform::Value parameters = {{"gid", session.gameID().value_or("")}, {"username", session.userName().value_or("")}};
-  loadPage(isHeader, "Card/lists", parameters, [this, isHeader](const platform::Value& reply) {
+  loadPage(isHeader, EndpointTable::giftList, parameters, [this, isHeader](const platform::Value& reply) {
     std::vector<platform::Value> gifts = giftsOf(reply);
     if (isHeader) {
       dataSource_ = std::move(gifts);

@@ -9,6 +9,7 @@
 #include "sdk/assistant/VQSuServerCell.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/ViewFrame.h"
 #include "sdk/ui/ViewFromXib.h"
 
@@ -79,7 +80,7 @@ void VQSuServerVC::tableViewDidTriggerFooterRefresh() { load(false); }
 void VQSuServerVC::load(bool isHeader) {
   platform::Value parameters = {{"gid", ShareVale::sharedInstance().gameID().value_or("")},
                                 {"is_display", is_display_}};
-  loadPage(isHeader, "Server/lists", parameters, [this, isHeader](const platform::Value& reply) {
+  loadPage(isHeader, EndpointTable::serverList, parameters, [this, isHeader](const platform::Value& reply) {
     auto servers = modelArray<VQSuServerModel>(platform::member(reply, "lists"));
     if (isHeader) {
       dataSource_ = std::move(servers);

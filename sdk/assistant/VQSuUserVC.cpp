@@ -10,7 +10,7 @@
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/ButtonHelpers.h"
 #include "sdk/ui/ImageHelpers.h"
 #include "sdk/ui/ViewDecoration.h"

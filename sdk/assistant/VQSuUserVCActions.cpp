@@ -12,7 +12,7 @@
 #include "sdk/core/StringUtilities.h"
 #include "sdk/login/VQSuForgetView.h"
 #include "sdk/login/VQSuRzView.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ViewFromXib.h"
 #include "sdk/web/VQSuWebVC.h"

@@ -11,8 +11,8 @@
 #include "sdk/assistant/VQUserMsgVC.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
-#include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXRvkNetTool.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {

@@ -4,6 +4,7 @@
 #include "sdk/assistant/VQUserMsgCell.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/net/HBXRvkNetTool.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ViewFromXib.h"
 
@@ -42,7 +43,7 @@ platform::Value VQUserMsgVC::listParameters() const {
 
 // The first page counts only with status "a" = 1; another status shows the server's message.
 void VQUserMsgVC::tableViewDidTriggerHeaderRefresh() {
-  loadPage(true, "Mynews/listnews", listParameters(), [this](const platform::Value& reply) {
+  loadPage(true, EndpointTable::messageList, listParameters(), [this](const platform::Value& reply) {
     if (platform::intValue(platform::member(reply, "a")) != 1) {
       HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), view());
       return;
@@ -53,7 +54,7 @@ void VQUserMsgVC::tableViewDidTriggerHeaderRefresh() {
 }
 
 void VQUserMsgVC::tableViewDidTriggerFooterRefresh() {
-  loadPage(false, "Mynews/listnews", listParameters(), [this](const platform::Value& reply) {
+  loadPage(false, EndpointTable::messageList, listParameters(), [this](const platform::Value& reply) {
     auto messages = modelArray<VQUserMsgModel>(platform::member(reply, "c"));
     dataSource_.insert(dataSource_.end(), messages.begin(), messages.end());
     didLoadPage(false, platform::member(reply, "nowpage"), nullptr);
@@ -85,7 +86,7 @@ void VQUserMsgVC::readNewsWithModel(const std::shared_ptr<VQUserMsgModel>& model
   parameters["username"] = ShareVale::sharedInstance().userName().value_or("");
   std::weak_ptr<VQUserMsgVC> weak = std::static_pointer_cast<VQUserMsgVC>(sharedController());
   HBXRvkNetTool::sharedTool().PostWithURLString(
-      "Mynews/news", parameters,
+      std::string(EndpointTable::message), parameters,
       [weak, model, indexPath](platform::Value reply) {
         auto me = weak.lock();
         if (me && platform::intValue(platform::member(reply, "a")) == 1) me->didReadMessage(model, indexPath);

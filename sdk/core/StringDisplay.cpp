@@ -4,10 +4,9 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/render/TextLayout.h"
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/SystemToast.h"
 #include "sdk/core/Decimal.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/core/UiPresenter.h"
 
 namespace keltar {
 
@@ -73,10 +72,10 @@ std::optional<std::string> calculateMoney(std::string_view a, std::string_view b
 
 void doCopyToPasteMySelfWithMsg(std::string_view text, std::optional<std::string_view> msg) {
   if (text.empty()) return;
-  platform::Pasteboard::general().setString(std::string(text));
+  UiPresenter::current()->setPasteboardString(std::string(text));
   std::string notice = msg && !msg->empty() ? std::string(*msg) : std::string("信息已复制");
   platform::RunLoop::main().postAfter(kCopyNoticeDelay,
-                                      [notice = std::move(notice)] { platform::SystemToast::shared().show(notice); });
+                                      [notice = std::move(notice)] { UiPresenter::current()->showSystemToast(notice); });
 }
 
 }  // namespace keltar

@@ -1,11 +1,9 @@
-// Hashing, percent encoding, white space and signing.
+// Percent encoding and white space.
 #include "sdk/core/StringUtilities.h"
 
 #include <iconv.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/foundation/Value.h"
 
@@ -68,25 +66,6 @@ std::size_t gb18030CharacterLength(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-std::string stringFromBytes(const unsigned char* bytes, long length) {
-  std::string hex;
-  if (!bytes) return hex;
-  for (long i = 0; i < length; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
-std::string md5String(std::string_view text) {
-  const std::string_view hashed = text.substr(0, text.find('\0'));
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(hashed.data(), hashed.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-  return stringFromBytes(digest, static_cast<long>(length));
-}
-
 std::string percentEncoded(std::string_view bytes, std::string_view kept) {
   std::string encoded;
   for (const char ch : bytes) {
@@ -129,13 +108,6 @@ std::string trimmedWhitespaceAndNewlineString(std::string_view text) {
 
 bool isEmptyOrWhitespace(std::optional<std::string_view> text) {
   return !text || trimmedWhitespaceString(*text).empty();
-}
-
-bool isSignWithUserName(std::string_view sign, std::string_view user, std::string_view appkey,
-                        std::string_view time) {
-  const std::string message = "username=" + std::string(user) + "&appkey=" + std::string(appkey) +
-                              "&logintime=" + std::string(time);
-  return sign == md5String(message);
 }
 
 }  // namespace keltar

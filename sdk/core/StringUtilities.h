@@ -1,7 +1,7 @@
 #pragma once
-// The text operations the SDK shares: hashing, percent encoding, white space, validation,
-// signing, the signed query of the SDK's web pages, order numbers and time stamps, the SDK
-// resource bundle, masking, styled texts, money and copying to the pasteboard.
+// The text operations the SDK shares: percent encoding, white space, validation, the signed
+// query of the SDK's web pages, order numbers and time stamps, the SDK resource bundle, masking,
+// styled texts, money and copying to the pasteboard. MD5 and the sign are in sdk/protocol.
 //
 // Texts are UTF-8; lengths and positions count UTF-16 units, as the platform counts characters.
 // Where absent and empty differ, the text is optional. Nothing here throws.
@@ -20,13 +20,8 @@ class Bundle;
 
 namespace keltar {
 
-// --- Hashing and encoding -------------------------------------------------------------------
+// --- Encoding -------------------------------------------------------------------------------
 
-// The MD5 digest of the text's bytes up to the first zero byte, as 32 lower-case hex digits.
-std::string md5String(std::string_view text);
-// The first `length` bytes, two lower-case hex digits each; empty for a length of 0 or less
-// (or no buffer).
-std::string stringFromBytes(const unsigned char* bytes, long length);
 // The text in GB 18030, every character percent-encoded byte by byte (upper-case hex) except
 // ASCII letters, digits, "-", "." and "_". A text that is not valid UTF-8 gives the empty text,
 // so nothing unencoded ever reaches a URL.
@@ -58,11 +53,8 @@ bool isURL(std::string_view text);
 // "0123456789." ("1.2.3" and "." included).
 bool isNumber(std::optional<std::string_view> text);
 
-// --- Signing and the web pages' query -------------------------------------------------------
+// --- The web pages' query ------------------------------------------------------------------
 
-// True when `sign` is the md5String of "username=<user>&appkey=<appkey>&logintime=<time>".
-bool isSignWithUserName(std::string_view sign, std::string_view user, std::string_view appkey,
-                        std::string_view time);
 // "?gid=..&gameid=..&sid=..&username=..&logintime=T&sign=..&device=ios" from the session, with
 // T the wall clock's seconds rounded to whole. Each value is percent-encoded (UTF-8; letters,
 // digits and "-._~" kept); the sign is taken over the raw user name and T with the web signing

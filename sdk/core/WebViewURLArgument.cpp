@@ -2,9 +2,10 @@
 #include <cstdio>
 
 #include "platform/dispatch/Clock.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/SDKSettings.h"
+#include "sdk/protocol/Signing.h"
 
 namespace keltar {
 
@@ -26,7 +27,7 @@ std::string getWebViewURLArgument() {
 
   char time[64];
   std::snprintf(time, sizeof time, "%.0f", platform::clock().now());
-  const std::string sign = md5String("username=" + userName + "&appkey=" + key + "&logintime=" + time);
+  const std::string sign = loginSign(userName, key, time);
 
   return "?gid=" + gameID + "&gameid=" + gameID + "&sid=" + queryValue(sid) + "&username=" + queryValue(userName) +
          "&logintime=" + time + "&sign=" + sign + "&device=ios";

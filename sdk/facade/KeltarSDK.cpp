@@ -1,6 +1,7 @@
 #include "sdk/facade/KeltarSDK.h"
 
 #include <memory>
+#include <mutex>
 
 #include "platform/net/HttpSession.h"
 #include "platform/net/ResponseCache.h"
@@ -9,6 +10,7 @@
 #include "sdk/facade/VQLoginVC.h"
 #include "sdk/net/AccountCalls.h"
 #include "sdk/pay/VQPayUntil.h"
+#include "sdk/ui/SdkUiPresenter.h"
 
 namespace keltar {
 
@@ -20,15 +22,24 @@ constexpr const char* kCacheDirectory = "nsurlcache";
 
 bool missing(const KeltarSDK::Text& text) { return !text || text->empty(); }
 
+// The lower folders show their texts through the view toolkit from the first entry point on,
+// also for a game that calls another entry point before the launch one.
+void installPresenter() {
+  static std::once_flag once;
+  std::call_once(once, [] { SdkUiPresenter::install(); });
+}
+
 }  // namespace
 
 void KeltarSDK::didFinishLaunching() {
+  installPresenter();
   platform::HttpSession::shared().setCache(
       std::make_shared<platform::ResponseCache>(kCacheMemoryBytes, kCacheDiskBytes, kCacheDirectory));
   VQPayUntil::sharedInstance().doloadLocalIapOrder();
 }
 
 void KeltarSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailure failed) {
+  installPresenter();
   auto onSuccess = [success](const Text& loginTime, const Text& userName, const Text& sign, const Text& rzStatus) {
     if (success) success(loginTime.value_or(""), userName.value_or(""), sign.value_or(""), rzStatus.value_or(""));
   };
@@ -42,6 +53,7 @@ void KeltarSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailure fa
 void KeltarSDK::loadToPayVCWithroleid(const Text& roleid, const std::optional<platform::Value>& money,
                                       const Text& productId, const Text& serverid, const Text& productName,
                                       const Text& productDesc, const Text& attach, PayCompletion completion) {
+  installPresenter();
   VQPayUntil::sharedInstance().addPayViewWithRoleId(roleid, money, productId, serverid, productName, productDesc,
                                                     attach, std::move(completion));
 }
@@ -49,6 +61,7 @@ void KeltarSDK::loadToPayVCWithroleid(const Text& roleid, const std::optional<pl
 void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleName, const Text& roleLevel,
                                           const Text& zoneId, const Text& zoneName, const Text& attach,
                                           RoleResult block) {
+  installPresenter();
   auto answer = [block](std::int64_t result) {
     if (block) block(result);
   };
@@ -67,6 +80,7 @@ void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleNa
 }
 
 void KeltarSDK::LoginOut() {
+  installPresenter();
   HBXHelperBtn::hide();
   HBXHelperBtn::shared()->stopTimer();
   LonginOutSendToService();

@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/net/AccountCalls.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/web/VQSuWebVC.h"
 

@@ -9,7 +9,7 @@
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/login/VQAccountCell.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/ColorHelpers.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ViewFromXib.h"

@@ -8,9 +8,9 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
-#include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/web/VQSuWebVC.h"
 

@@ -7,9 +7,9 @@
 #include "platform/ui/LayoutRegistry.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/net/AccountCalls.h"
-#include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
+#include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
 
 namespace keltar {

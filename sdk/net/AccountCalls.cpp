@@ -7,11 +7,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/core/UiPresenter.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/net/RequestFields.h"
-#include "sdk/ui/HBXMessage.h"
+#include "sdk/protocol/EndpointTable.h"
 
 namespace keltar {
 
@@ -252,7 +252,7 @@ void LonginOutSendToService() {
   setField(dict, session.version(), "h");
   setField(dict, session.idfaStr(), "d");
   post(
-      EndpointTable::logout, dict, [](Reply) { HBXMessage::showMessage(std::string("退出成功")); },
+      EndpointTable::logout, dict, [](Reply) { UiPresenter::current()->showMessage("退出成功"); },
       [](const platform::HttpError&) {});
 }
 

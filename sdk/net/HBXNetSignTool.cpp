@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "platform/net/HttpSession.h"
-#include "sdk/net/DecodeGzipBase64.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/EndpointTable.h"
 
 namespace keltar {
 namespace {

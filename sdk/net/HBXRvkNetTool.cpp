@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "platform/net/HttpSession.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 
 namespace keltar {
 namespace {

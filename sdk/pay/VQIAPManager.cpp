@@ -9,9 +9,9 @@
 #include "platform/store/AppReceipt.h"
 #include "platform/store/Payment.h"
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
+#include "sdk/protocol/EndpointTable.h"
 
 namespace keltar {
 

@@ -10,10 +10,10 @@
 #include "platform/ui/Window.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
-#include "sdk/net/EndpointTable.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/pay/VQIAPManager.h"
+#include "sdk/protocol/EndpointTable.h"
 
 namespace keltar {
 

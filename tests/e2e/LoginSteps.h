@@ -19,12 +19,12 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/facade/KeltarSDK.h"
 #include "sdk/facade/VQLoginVC.h"
 #include "sdk/login/VQPostNameView.h"
 #include "sdk/login/VQPwdLoginView.h"
 #include "sdk/login/VQUpdateView.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/support/EmulatorFixture.h"
 
 namespace keltar::testing {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/Signing.h"
 #include "tests/server/ServerFixture.h"
 
 namespace keltar::devserver::testing {

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "platform/dispatch/RunLoop.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
-#include "sdk/net/GzipCodec.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/HBXRvkNetTool.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/GzipCodec.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/server/ServerFixture.h"
 
 namespace keltar::devserver::testing {

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "sdk/core/SDKSettings.h"
 #include "platform/foundation/Base64.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "server/DemoSeed.h"
 
 namespace keltar::devserver::testing {

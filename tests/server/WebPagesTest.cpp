@@ -3,8 +3,9 @@
 #include <limits>
 
 #include "sdk/core/ShareVale.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/SDKSettings.h"
+#include "sdk/protocol/Signing.h"
 #include "tests/server/ServerFixture.h"
 
 namespace keltar::devserver::testing {

@@ -13,9 +13,9 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Value.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/net/AccountCalls.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "server/DevServer.h"
 #include "tests/support/TestEnvironment.h"
 

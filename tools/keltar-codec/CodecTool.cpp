@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/foundation/Value.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace keltar::tools {
 namespace {

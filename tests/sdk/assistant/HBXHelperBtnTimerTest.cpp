@@ -8,9 +8,9 @@
 
 #include "platform/ui/EventGenerator.h"
 #include "sdk/assistant/HBXHelperBtn.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/login/VQGameOverView.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/assistant/GameScreen.h"
 #include "tests/sdk/assistant/UserCenterStandIn.h"
 #include "tests/support/EmulatorFixture.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/assistant/VQSuHomeMsgCell.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "sdk/web/VQSuWebVC.h"
 #include "tests/sdk/assistant/ListScreen.h"
 #include "tests/support/EmulatorFixture.h"

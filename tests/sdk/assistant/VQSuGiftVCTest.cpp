@@ -8,7 +8,7 @@
 
 #include "platform/ui/Pasteboard.h"
 #include "sdk/assistant/VQGiftCell.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/assistant/ListScreen.h"
 #include "tests/support/EmulatorFixture.h"
 #include "tests/support/FaultServer.h"

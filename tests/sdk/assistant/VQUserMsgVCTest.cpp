@@ -7,7 +7,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "sdk/assistant/VQUserMsgCell.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "sdk/web/VQSuWebVC.h"
 #include "tests/sdk/assistant/ListScreen.h"
 #include "tests/support/EmulatorFixture.h"

@@ -10,6 +10,8 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/SystemToast.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/core/UiPresenter.h"
+#include "sdk/ui/SdkUiPresenter.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
@@ -95,6 +97,7 @@ TEST_F(StringUtilitiesClock, WithoutTheSdkBundleTheMainBundleIsUsed) {
 }
 
 TEST_F(StringUtilitiesClock, CopyPutsTheTextOnThePasteboardAndShowsTheNoticeLater) {
+  SdkUiPresenter::install();
   struct Case {
     std::optional<std::string> msg;
     std::string shown;
@@ -113,10 +116,20 @@ TEST_F(StringUtilitiesClock, CopyPutsTheTextOnThePasteboardAndShowsTheNoticeLate
 }
 
 TEST_F(StringUtilitiesClock, CopyOfAnEmptyTextDoesNothing) {
+  SdkUiPresenter::install();
   doCopyToPasteMySelfWithMsg("", "x");
   platform::RunLoop::main().fastForwardBy(1);
   EXPECT_EQ(platform::Pasteboard::general().string(), std::nullopt);
   EXPECT_TRUE(platform::SystemToast::shared().shown().empty());
+}
+
+TEST_F(StringUtilitiesClock, WithoutAPresenterTheCopyIsOnlyLogged) {
+  UiPresenter::install(nullptr);
+  doCopyToPasteMySelfWithMsg("VIP-8888", "x");
+  platform::RunLoop::main().fastForwardBy(1);
+  EXPECT_EQ(platform::Pasteboard::general().string(), std::nullopt);
+  EXPECT_TRUE(platform::SystemToast::shared().shown().empty());
+  EXPECT_TRUE(env.log().contains("no presenter: toast x"));
 }
 
 }  // namespace

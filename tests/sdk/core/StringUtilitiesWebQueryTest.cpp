@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/protocol/SDKSettings.h"
+#include "sdk/protocol/Signing.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {

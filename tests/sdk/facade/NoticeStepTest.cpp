@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
 #include "tests/e2e/LoginSteps.h"
 
 namespace keltar::testing {

@@ -5,10 +5,10 @@
 
 #include "platform/ui/EventGenerator.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/login/VQPhoneLoginView.h"
 #include "sdk/login/VQPwdLoginView.h"
 #include "sdk/login/VQRandomLoginView.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "sdk/web/VQSuWebVC.h"
 #include "tests/sdk/login/LoginFormHarness.h"
 #include "tests/support/EmulatorFixture.h"

@@ -9,8 +9,8 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/EventGenerator.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/login/LoginFormHarness.h"
 #include "tests/support/EmulatorFixture.h"
 #include "tests/support/FaultServer.h"

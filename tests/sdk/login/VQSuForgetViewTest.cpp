@@ -11,7 +11,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventGenerator.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/login/LoginViewSteps.h"
 #include "tests/support/EmulatorFixture.h"
 #include "tests/support/FaultServer.h"

@@ -12,9 +12,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
+#include "sdk/ui/SdkUiPresenter.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -125,7 +126,10 @@ bool showsText(const platform::View& view, const std::string& text) {
 
 class AccountCallFaultsTest : public ::testing::Test {
  protected:
-  AccountCallFaultsTest() : env(options()) { configure(); }
+  AccountCallFaultsTest() : env(options()) {
+    SdkUiPresenter::install();
+    configure();
+  }
 
   static TestEnvironment::Options options() {
     TestEnvironment::Options o;

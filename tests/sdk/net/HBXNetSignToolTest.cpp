@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "platform/dispatch/RunLoop.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/platform/net/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 

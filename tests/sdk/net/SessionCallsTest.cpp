@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/ui/SdkUiPresenter.h"
 #include "tests/support/EmulatorFixture.h"
 
 namespace keltar::testing {
@@ -118,6 +119,7 @@ TEST_F(SessionCallsTest, PlayTimeReportCallsBackOnlyWhenAMinorsTimeIsUsedUp) {
 }
 
 TEST_F(SessionCallsTest, LogoutShowsItsToastAndEndsTheSession) {
+  SdkUiPresenter::install();
   auto window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
   window->makeKeyAndVisible();
   ASSERT_TRUE(logIn(kAdult, kAdultPassword));

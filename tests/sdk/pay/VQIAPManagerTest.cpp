@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/store/AppReceipt.h"
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/StoreSimulation.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/core/ShareVale.h"
-#include "platform/foundation/Base64.h"
-#include "sdk/net/DecodeGzipBase64.h"
 #include "sdk/net/HBXNetSignTool.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/support/EmulatorFixture.h"
 #include "tests/support/FaultServer.h"
 

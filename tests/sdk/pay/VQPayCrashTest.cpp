@@ -21,9 +21,9 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/store/PaymentQueue.h"
-#include "sdk/core/SDKSettings.h"
 #include "sdk/pay/VQIAPManager.h"
 #include "sdk/pay/VQPayUntil.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/pay/PayFixture.h"
 
 extern char** environ;

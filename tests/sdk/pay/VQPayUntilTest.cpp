@@ -11,8 +11,8 @@
 #include "platform/store/StoreSimulation.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemToast.h"
-#include "sdk/core/SDKSettings.h"
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/pay/PayFixture.h"
 #include "tests/support/FaultServer.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/net/BodyFrame.h"
+#include "sdk/protocol/BodyFrame.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 
 #include <gtest/gtest.h>
 
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace keltar {
 

@@ -1,4 +1,4 @@
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {
-namespace {
+namespace sdk_settings_test {
 
 using platform::Value;
 
@@ -168,5 +168,5 @@ TEST(SDKSettingsTest, ConcurrentFirstUsesSeeOneLoad) {
   }
 }
 
-}  // namespace
+}  // namespace sdk_settings_test
 }  // namespace keltar

@@ -1,4 +1,4 @@
-#include "sdk/net/GzipCodec.h"
+#include "sdk/protocol/GzipCodec.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
 
 namespace keltar {
 namespace {

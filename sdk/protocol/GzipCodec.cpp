@@ -1,4 +1,4 @@
-#include "sdk/net/GzipCodec.h"
+#include "sdk/protocol/GzipCodec.h"
 
 #include <zlib.h>
 

@@ -1,9 +1,9 @@
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Base64.h"
-#include "sdk/net/BodyFrame.h"
-#include "sdk/net/GzipCodec.h"
+#include "platform/foundation/Log.h"
+#include "sdk/protocol/BodyFrame.h"
+#include "sdk/protocol/GzipCodec.h"
 
 namespace keltar {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
-// The SDK's endpoint table: every address the SDK uses, in one fixed, ordered table of 27
-// entries. Entries 1, 25 and 26 are settings (SDKSettings: the API base URL, the user page URL,
-// the forgot-password page URL); the others are constants. A request address is the API base URL
-// followed directly by a path entry.
+// The endpoint table: every address the SDK uses, in one fixed, ordered table of 27 entries;
+// the operator emulator serves its routes from the same paths. Entries 1, 25 and 26 are settings
+// (SDKSettings: the API base URL, the user page URL, the forgot-password page URL); the others
+// are constants. A request address is the API base URL followed directly by a path entry.
 #include <cstddef>
 #include <string>
 #include <string_view>

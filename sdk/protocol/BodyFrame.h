@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace keltar {
 

@@ -1,4 +1,4 @@
-#include "sdk/net/DecodeGzipBase64.h"
+#include "sdk/protocol/DecodeGzipBase64.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
-#include "sdk/net/BodyFrame.h"
-#include "sdk/net/GzipCodec.h"
+#include "sdk/protocol/BodyFrame.h"
+#include "sdk/protocol/GzipCodec.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar {

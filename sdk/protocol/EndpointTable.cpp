@@ -1,8 +1,8 @@
-#include "sdk/net/EndpointTable.h"
+#include "sdk/protocol/EndpointTable.h"
 
 #include <array>
 
-#include "sdk/core/SDKSettings.h"
+#include "sdk/protocol/SDKSettings.h"
 
 namespace keltar {
 namespace {
