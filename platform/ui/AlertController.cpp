@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
@@ -51,7 +52,6 @@ void AlertController::loadView() {
   }
   y += kPadding - 4;
   bool sideBySide = actions_.size() == 2;
-  std::weak_ptr<AlertController> weak = std::static_pointer_cast<AlertController>(sharedController());
   for (std::size_t i = 0; i < actions_.size(); ++i) {
     const AlertAction& action = actions_[i];
     double w = sideBySide ? kWidth / 2 : kWidth;
@@ -63,9 +63,7 @@ void AlertController::loadView() {
     else button->titleLabel()->setFont(Font::system(17));
     button->layer()->mutableState().borderWidth = 0.5;
     button->layer()->mutableState().borderColor = Color::white(0.8);
-    button->addAction([weak, i](Control&) {
-      if (auto self = weak.lock()) self->choose(i);
-    }, ControlEvent::touchUpInside);
+    button->addAction(bindWeak(this, &AlertController::choose, i), ControlEvent::touchUpInside);
     buttons_.push_back(button);
     box->addSubview(button);
   }
@@ -79,7 +77,7 @@ void AlertController::loadView() {
 }
 
 void AlertController::choose(std::size_t index) {
-  auto self = std::static_pointer_cast<AlertController>(sharedController());
+  auto self = sharedAs<AlertController>();
   AlertAction action = actions_[index];
   dismiss(true, [self, action] {
     if (action.handler) action.handler(action);

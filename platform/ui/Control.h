@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -57,21 +59,22 @@ class Control : public View {
   // Runs `action` for the events while `target` lives (a null target: always).
   void addTarget(std::weak_ptr<void> target, Action action, ControlEvents events);
   void addAction(Action action, ControlEvents events) { addTarget(std::weak_ptr<void>(), std::move(action), events); }
+  // `method` takes the sender (as its own class: a sender of another class is ignored) or nothing.
+  template <class T, class Method>
+    requires std::is_member_function_pointer_v<Method>
+  void addTarget(const std::shared_ptr<T>& target, Method method, ControlEvents events) {
+    addTarget(std::weak_ptr<void>(target), actionOf(std::weak_ptr<T>(target), method), events);
+  }
+  // An action that runs `method` on `target` while the target lives.
   template <class T, class S>
-  void addTarget(const std::shared_ptr<T>& target, void (T::*method)(S&), ControlEvents events) {
-    std::weak_ptr<T> weak = target;
-    addTarget(std::weak_ptr<void>(target), [weak, method](Control& sender) {
-      auto t = weak.lock();
-      auto* s = dynamic_cast<S*>(&sender);
-      if (t && s) ((*t).*method)(*s);
-    }, events);
+  static Action actionOf(std::weak_ptr<T> target, void (T::*method)(S&)) {
+    return bindWeak(std::move(target), [method](T& t, Control& sender) {
+      if (auto* s = dynamic_cast<S*>(&sender)) (t.*method)(*s);
+    });
   }
   template <class T>
-  void addTarget(const std::shared_ptr<T>& target, void (T::*method)(), ControlEvents events) {
-    std::weak_ptr<T> weak = target;
-    addTarget(std::weak_ptr<void>(target), [weak, method](Control&) {
-      if (auto t = weak.lock()) ((*t).*method)();
-    }, events);
+  static Action actionOf(std::weak_ptr<T> target, void (T::*method)()) {
+    return bindWeak(std::move(target), method);
   }
   // Removes the actions of `target` (of every target when null) for the events.
   void removeTarget(const std::shared_ptr<void>& target, ControlEvents events);

@@ -1,6 +1,7 @@
 #include "platform/ui/CountdownButton.h"
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/BindWeak.h"
 
 namespace platform {
 
@@ -16,20 +17,17 @@ void CountdownButton::stopCountdown() {
 }
 
 // Each tick holds the button weakly: a button that goes away stops counting.
-void CountdownButton::scheduleTick() {
-  std::weak_ptr<View> weak = sharedView();
-  unsigned generation = generation_;
-  RunLoop::main().postAfter(1, [weak, generation] {
-    auto view = weak.lock();
-    auto* self = static_cast<CountdownButton*>(view.get());
-    if (!self || self->generation_ != generation) return;
-    if (--self->left_ > 0) {
-      if (self->onChange_) self->onChange_(*self, self->left_);
-      if (self->generation_ == generation) self->scheduleTick();
-    } else if (self->onFinish_) {
-      self->onFinish_(*self);
-    }
-  });
+void CountdownButton::scheduleTick() { RunLoop::main().postAfter(1, bindWeak(this, &CountdownButton::tick, generation_)); }
+
+// A tick of an earlier count (stopped or restarted since) does nothing.
+void CountdownButton::tick(unsigned generation) {
+  if (generation_ != generation) return;
+  if (--left_ > 0) {
+    if (onChange_) onChange_(*this, left_);
+    if (generation_ == generation) scheduleTick();
+  } else if (onFinish_) {
+    onFinish_(*this);
+  }
 }
 
 }  // namespace platform

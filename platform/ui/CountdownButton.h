@@ -20,6 +20,7 @@ class CountdownButton : public Button {
 
  private:
   void scheduleTick();
+  void tick(unsigned generation);
   std::function<void(CountdownButton&, int)> onChange_;
   std::function<void(CountdownButton&)> onFinish_;
   int left_ = 0;

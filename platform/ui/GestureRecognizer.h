@@ -4,6 +4,8 @@
 // the finger then gets a cancellation instead of the touch's end.
 #include <functional>
 #include <memory>
+
+#include "platform/ui/BindWeak.h"
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
@@ -24,10 +26,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   // Runs `method` on `target` while the target lives.
   template <class T>
   void addTarget(const std::shared_ptr<T>& target, void (T::*method)(GestureRecognizer&)) {
-    std::weak_ptr<T> weak = target;
-    addAction([weak, method](GestureRecognizer& r) {
-      if (auto t = weak.lock()) ((*t).*method)(r);
-    });
+    addAction(bindWeak(target, method));
   }
 
   std::shared_ptr<View> view() const { return view_.lock(); }

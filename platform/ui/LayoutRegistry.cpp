@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutRegistry.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CountdownButton.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -11,6 +12,8 @@
 
 namespace platform {
 
+// The toolkit's own classes are registered here, the first time the registry is used; every other
+// folder with layout classes has one registration function that its program calls once at start.
 // Registrations are knowledge of the program's classes, not state of a launch: they outlive
 // resets between tests.
 LayoutRegistry& LayoutRegistry::shared() {
@@ -22,6 +25,7 @@ LayoutRegistry::LayoutRegistry() {
   registerView<View>("View", "");
   registerView<Label>("Label");
   registerView<Button>("Button");
+  registerView<CountdownButton>("CountdownButton", "Button");
   registerView<TextField>("TextField");
   registerView<ImageView>("ImageView");
   registerView<ScrollView>("ScrollView");

@@ -2,12 +2,13 @@
 // The classes that layout files may name, with their outlets and actions. Every class names its
 // base; outlets and actions are looked up along the bases. The toolkit's own classes (View, Label,
 // Button, TextField, ImageView, ScrollView, TextView, TableView, TableViewCell, ViewController,
-// NavigationController) are registered from the start. Main thread only.
+// NavigationController, CountdownButton) are registered from the start. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "platform/ui/Control.h"
@@ -56,24 +57,12 @@ class LayoutRegistry {
       };
       return *this;
     }
-    template <class S>
-    Entry& action(const std::string& name, void (T::*method)(S&)) {
-      info_.actions[name] = [method](const LayoutObject& self) -> Control::Action {
-        std::weak_ptr<T> weak = layoutObjectAs<T>(self);
-        return [weak, method](Control& sender) {
-          auto me = weak.lock();
-          auto* s = dynamic_cast<S*>(&sender);
-          if (me && s) ((*me).*method)(*s);
-        };
-      };
-      return *this;
-    }
-    Entry& action(const std::string& name, void (T::*method)()) {
-      info_.actions[name] = [method](const LayoutObject& self) -> Control::Action {
-        std::weak_ptr<T> weak = layoutObjectAs<T>(self);
-        return [weak, method](Control&) {
-          if (auto me = weak.lock()) ((*me).*method)();
-        };
+    // `method` takes the sender or nothing.
+    template <class Method>
+      requires std::is_member_function_pointer_v<Method>
+    Entry& action(const std::string& name, Method method) {
+      info_.actions[name] = [method](const LayoutObject& self) {
+        return Control::actionOf(std::weak_ptr<T>(layoutObjectAs<T>(self)), method);
       };
       return *this;
     }

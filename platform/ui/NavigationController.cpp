@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -33,8 +34,7 @@ std::shared_ptr<NavigationController> NavigationController::withRoot(const std::
 }
 
 void NavigationController::loadView() {
-  auto self = std::static_pointer_cast<NavigationController>(sharedController());
-  auto container = std::make_shared<Container>(Screen::main().bounds(), self);
+  auto container = std::make_shared<Container>(Screen::main().bounds(), weakThis<NavigationController>());
   container->setBackgroundColor(Color::white(1));
   setView(container);
   container->addSubview(navigationBar());
@@ -66,14 +66,10 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
 std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
   if (!popGesture_) {
     popGesture_ = std::make_shared<ScreenEdgePanGestureRecognizer>();
-    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(sharedController());
-    popGesture_->setShouldBegin([weak](GestureRecognizer&) {
-      auto nav = weak.lock();
-      return nav && nav->stack_.size() > 1 && !nav->isTransitioning();
-    });
-    popGesture_->addAction([weak](GestureRecognizer&) {
-      if (auto nav = weak.lock()) nav->popViewController(true);
-    });
+    popGesture_->setShouldBegin(bindWeak(this, [](NavigationController& nav) {
+      return nav.stack_.size() > 1 && !nav.isTransitioning();
+    }));
+    popGesture_->addAction(bindWeak(this, &NavigationController::popViewController, true));
   }
   return popGesture_;
 }
@@ -82,18 +78,12 @@ std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRe
 void NavigationController::showTop() {
   auto top = topViewController();
   if (!top || !bar_) return;
-  std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(sharedController());
   auto item = top->navigationItem();
-  auto refresh = [weak] {
-    if (auto nav = weak.lock()) nav->showTop();
-  };
   for (const auto& c : stack_) c->navigationItem()->setOnChange(nullptr);
   std::function<void()> back;
-  if (stack_.size() > 1) back = [weak] {
-    if (auto nav = weak.lock()) nav->popViewController(true);
-  };
+  if (stack_.size() > 1) back = bindWeak(this, &NavigationController::popViewController, true);
   bar_->show(item, back);
-  item->setOnChange(refresh);
+  item->setOnChange(bindWeak(this, &NavigationController::showTop));
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
@@ -149,7 +139,7 @@ void NavigationController::slide(const std::shared_ptr<View>& in, const std::sha
   }
   ++transitioning_;
   in->setTransform(Transform::translation(forward ? width : -width / 3, 0));
-  auto self = std::static_pointer_cast<NavigationController>(sharedController());
+  auto self = sharedAs<NavigationController>();
   // Both controllers are held until the slide ends, so that a popped one nobody else keeps still
   // hears that it disappeared.
   std::array controllers{in->viewController(), out->viewController()};

@@ -74,7 +74,7 @@ bool ProgressHUD::hideHUDForView(const std::shared_ptr<View>& view, bool animate
 void ProgressHUD::hide(bool animated) {
   if (hiding_) return;
   hiding_ = true;
-  auto self = std::static_pointer_cast<ProgressHUD>(sharedView());
+  auto self = sharedAs<ProgressHUD>();
   if (!animated) return removeFromSuperview();
   View::animate(kFadeDuration, 0, AnimationOption::allowUserInteraction, [self] { self->setAlpha(0); },
                 [self](bool) { self->removeFromSuperview(); });

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Button.h"
 
 namespace platform {
@@ -108,10 +109,7 @@ void TextField::layoutSubviews() {
     button->titleLabel()->setFont(Font::system(15));
     button->setBackgroundColor(Color::white(0.75));
     button->layer()->mutableState().cornerRadius = 9.5;
-    std::weak_ptr<View> weak = sharedView();
-    button->addAction([weak](Control&) {
-      if (auto self = weak.lock()) static_cast<TextField&>(*self).clear();
-    }, ControlEvent::touchUpInside);
+    button->addAction(bindWeak(this, &TextField::clear), ControlEvent::touchUpInside);
     clearButton_ = button;
   }
   Rect b = bounds();

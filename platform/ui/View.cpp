@@ -101,7 +101,7 @@ void View::autoresize(Size oldSuper, Size newSuper) {
 std::shared_ptr<Window> View::window() const {
   for (const View* v = this; v; v = v->superview_.lock().get()) {
     if (auto* w = dynamic_cast<const Window*>(v)) {
-      return std::static_pointer_cast<Window>(const_cast<Window*>(w)->shared_from_this());
+      return const_cast<Window*>(w)->sharedAs<Window>();
     }
   }
   return nullptr;
@@ -136,7 +136,7 @@ void View::attachSubview(const std::shared_ptr<View>& view, std::size_t index) {
   }
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), keep);
-  keep->superview_ = std::static_pointer_cast<View>(shared_from_this());
+  keep->superview_ = sharedView();
   if (index + 1 < subviews_.size()) layer_->insertSublayerBelow(keep->layer_, subviews_[index + 1]->layer_.get());
   else layer_->addSublayer(keep->layer_);
   if (oldWindow != newWindow) keep->moveToWindow(oldWindow.get(), newWindow.get());

@@ -44,7 +44,7 @@ class View : public Responder {
   explicit View(const Rect& frame = {});
   ~View() override;
 
-  std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(shared_from_this()); }
+  std::shared_ptr<View> sharedView() { return sharedAs<View>(); }
   const std::shared_ptr<Layer>& layer() const { return layer_; }
 
   // --- Geometry (points, in the superview's coordinates) -------------------------------------

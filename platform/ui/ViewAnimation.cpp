@@ -116,7 +116,7 @@ void View::record(const char* keyPath, const AnimationValue& from, const Animati
   if (!(block.options & AnimationOption::allowUserInteraction)) {
     interactionBlockedUntil_ = std::max(interactionBlockedUntil_, a.endTime());
   }
-  AnimationLog::shared().add({std::static_pointer_cast<View>(shared_from_this()), keyPath, start, to, now, block.delay,
+  AnimationLog::shared().add({sharedView(), keyPath, start, to, now, block.delay,
                               block.duration, block.curve, block.spring, block.options, block.keyframe, a.discrete});
 }
 

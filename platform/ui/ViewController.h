@@ -37,9 +37,7 @@ class ViewController : public Responder {
   ViewController() = default;
   ~ViewController() override;
 
-  std::shared_ptr<ViewController> sharedController() {
-    return std::static_pointer_cast<ViewController>(shared_from_this());
-  }
+  std::shared_ptr<ViewController> sharedController() { return sharedAs<ViewController>(); }
 
   // --- The view ------------------------------------------------------------------------------
   std::shared_ptr<View> view();

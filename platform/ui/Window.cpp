@@ -21,7 +21,7 @@ Window::~Window() = default;
 void Window::setHidden(bool hidden) {
   if (hidden == isHidden()) return;
   View::setHidden(hidden);
-  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  auto self = sharedAs<Window>();
   if (!hidden) Application::shared().windowShown(self);
   if (hidden) endEditing(true);
   refreshAppearance();
@@ -46,7 +46,7 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  auto self = sharedAs<Window>();
   Application::shared().windowShown(self);
   Application::shared().makeKey(self);
 }
@@ -88,7 +88,7 @@ void Window::deliver(TouchPhase phase, Point location) {
   if (phase == TouchPhase::began) {
     auto hit = hitTest(location);
     tracking_ = std::make_unique<Tracking>();
-    tracking_->touch = std::make_shared<Touch>(std::static_pointer_cast<Window>(shared_from_this()), hit, location, now);
+    tracking_->touch = std::make_shared<Touch>(sharedAs<Window>(), hit, location, now);
     tracking_->recognizers = recognizersFor(hit);
   } else if (!tracking_) {
     return;
