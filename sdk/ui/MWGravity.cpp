@@ -3,6 +3,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessSingleton.h"
+#include "platform/ui/BindWeak.h"
 
 namespace keltar {
 
@@ -25,21 +26,19 @@ void MWGravity::startGyroUpdatesBlock(Callback callback) {
     return;
   }
   manager_->setGyroUpdateInterval(timeInterval_);
-  std::weak_ptr<MWGravity> weak = weak_from_this();
-  manager_->startGyroUpdatesToQueue(_queue, [weak, callback](const auto& data, const auto& error) {
-    auto self = weak.lock();
-    if (!self) return;
+  manager_->startGyroUpdatesToQueue(_queue, platform::bindWeak(this, [callback](MWGravity& self, const auto& data,
+                                                                                 const auto& error) {
     if (error) {
-      self->manager_->stopGyroUpdates();
+      self.manager_->stopGyroUpdates();
       platform::log("gryerror:" + error->description());
       return;
     }
-    self->toMain([callback, sample = *data](MWGravity& me) {
+    self.toMain([callback, sample = *data](MWGravity& me) {
       if (!me.manager_->isGyroActive()) return;  // stopped since the sample was taken
       me._completeBlockGyro = callback;
       me.gyroUpdate(sample);
     });
-  });
+  }));
 }
 
 void MWGravity::startAccelerometerUpdatesBlock(Callback callback) {
@@ -48,41 +47,37 @@ void MWGravity::startAccelerometerUpdatesBlock(Callback callback) {
     return;
   }
   manager_->setAccelerometerUpdateInterval(timeInterval_);
-  std::weak_ptr<MWGravity> weak = weak_from_this();
-  manager_->startAccelerometerUpdatesToQueue(_queue, [weak, callback](const auto& data, const auto& error) {
-    auto self = weak.lock();
-    if (!self) return;
+  manager_->startAccelerometerUpdatesToQueue(_queue, platform::bindWeak(this, [callback](MWGravity& self, const auto& data,
+                                                                                 const auto& error) {
     if (error) {
-      self->manager_->stopAccelerometerUpdates();
+      self.manager_->stopAccelerometerUpdates();
       platform::log(error->localizedDescription);
       return;
     }
-    self->toMain([callback, sample = *data](MWGravity& me) {
+    self.toMain([callback, sample = *data](MWGravity& me) {
       if (!me.manager_->isAccelerometerActive()) return;  // stopped since the sample was taken
       me._completeBlockAccelerometer = callback;
       me.accelerometerUpdate(sample);
     });
-  });
+  }));
 }
 
 void MWGravity::startDeviceMotionUpdatesBlock(Callback callback) {
   if (!manager_->isDeviceMotionAvailable()) return;
   manager_->setDeviceMotionUpdateInterval(timeInterval_);
-  std::weak_ptr<MWGravity> weak = weak_from_this();
-  manager_->startDeviceMotionUpdatesToQueue(_queue, [weak, callback](const auto& data, const auto& error) {
-    auto self = weak.lock();
-    if (!self) return;
+  manager_->startDeviceMotionUpdatesToQueue(_queue, platform::bindWeak(this, [callback](MWGravity& self, const auto& data,
+                                                                                 const auto& error) {
     if (error) {
-      self->manager_->stopDeviceMotionUpdates();
+      self.manager_->stopDeviceMotionUpdates();
       platform::log(error->localizedDescription);
       return;
     }
-    self->toMain([callback, sample = *data](MWGravity& me) {
+    self.toMain([callback, sample = *data](MWGravity& me) {
       if (!me.manager_->isDeviceMotionActive()) return;  // stopped since the sample was taken
       me._completeBlockDeviceMotion = callback;
       me.deviceMotionUpdate(sample);
     });
-  });
+  }));
 }
 
 void MWGravity::stop() {

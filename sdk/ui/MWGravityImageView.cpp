@@ -1,5 +1,6 @@
 #include "sdk/ui/MWGravityImageView.h"
 
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Screen.h"
 #include "sdk/ui/MWGravity.h"
 
@@ -34,13 +35,10 @@ void MWGravityImageView::startAnimate() {
   const float k = static_cast<float>((myImageView_->frame().size.width - bounds().size.width) * 0.5 / 50);
   MWGravity& gravity = MWGravity::sharedGravity();
   gravity.setTimeInterval(kTimeInterval);
-  std::weak_ptr<MWGravityImageView> weak = std::static_pointer_cast<MWGravityImageView>(sharedView());
-  gravity.startDeviceMotionUpdatesBlock([weak, k](float, float y, float) {
-    auto self = weak.lock();
-    if (!self) return;
+  gravity.startDeviceMotionUpdatesBlock(platform::bindWeak(this, [k](MWGravityImageView& self, float, float y, float) {
     View::animateKeyframes(kAnimationDuration, 0, platform::AnimationOption::calculationModeDiscrete,
-                           [self, y, k] { self->pan(y, k); });
-  });
+                           [self = self.sharedAs<MWGravityImageView>(), y, k] { self->pan(y, k); });
+  }));
 }
 
 void MWGravityImageView::stopAnimate() { MWGravity::sharedGravity().stop(); }

@@ -36,8 +36,7 @@ void VQBaseVC::createLeftItem() {
   container->setBackgroundColor(platform::Color::clear());
   auto button = std::make_shared<platform::Button>(platform::Rect{0, 2, 30, 25});
   button->setImage(platform::imageNamed(getImagePath("VQ_nav_back")));
-  button->addTarget(std::static_pointer_cast<VQBaseVC>(sharedController()), &VQBaseVC::popAction,
-                    platform::ControlEvent::touchUpInside);
+  button->addTarget(sharedAs<VQBaseVC>(), &VQBaseVC::popAction, platform::ControlEvent::touchUpInside);
   container->addSubview(button);
   navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(container));
 }

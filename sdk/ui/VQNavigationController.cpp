@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Button.h"
 #include "sdk/ui/ColorHelpers.h"
 #include "sdk/ui/ImageHelpers.h"
@@ -25,11 +26,9 @@ void VQNavigationController::_initUI() {
   bar->setTitleColor(platform::Color::black());
   bar->setShadowImage(imageWithColor(colorWithHexString("#f0f0f0")));
   bar->setBarTintColor(platform::Color::white(1));
-  std::weak_ptr<VQNavigationController> weak = std::static_pointer_cast<VQNavigationController>(sharedController());
-  interactivePopGestureRecognizer()->setShouldBegin([weak](platform::GestureRecognizer&) {
-    auto nav = weak.lock();
-    return nav && nav->viewControllers().size() > 1 && !nav->isTransitioning();
-  });
+  interactivePopGestureRecognizer()->setShouldBegin(platform::bindWeak(this, [](VQNavigationController& nav) {
+    return nav.viewControllers().size() > 1 && !nav.isTransitioning();
+  }));
 }
 
 void VQNavigationController::pushViewController(const std::shared_ptr<platform::ViewController>& controller, bool) {
@@ -45,8 +44,8 @@ void VQNavigationController::pushViewController(const std::shared_ptr<platform::
 void VQNavigationController::addbackBtn(platform::ViewController& controller) {
   auto button = std::make_shared<platform::Button>(platform::Rect{0, 0, kBackButtonSide, kBackButtonSide});
   button->setImage(sdkImageNamed("VQ_nav_back.png"));
-  button->addTarget(std::static_pointer_cast<VQNavigationController>(sharedController()),
-                    &VQNavigationController::backBtnClick, platform::ControlEvent::touchUpInside);
+  button->addTarget(sharedAs<VQNavigationController>(), &VQNavigationController::backBtnClick,
+                    platform::ControlEvent::touchUpInside);
   controller.navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(button));
 }
 

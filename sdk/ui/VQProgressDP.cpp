@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/TimerSource.h"
 #include "platform/render/ReplicatorLayer.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Label.h"
 
 namespace keltar {
@@ -82,10 +83,7 @@ void VQProgressDP::showWithTitle(const std::string& title) {
   label->setTag(0);
 
   auto timer = platform::TimerSource::create(platform::DispatchQueue::main);
-  std::weak_ptr<VQProgressDP> weakSelf = std::static_pointer_cast<VQProgressDP>(sharedView());
-  timer->setEventHandler([weakSelf] {
-    if (auto self = weakSelf.lock()) self->changeLable();
-  });
+  timer->setEventHandler(platform::bindWeak(this, &VQProgressDP::changeLable));
   timer->setTimer(kTitleInterval, kTitleInterval, 0);
   timer->resume();
   timer_ = timer;
