@@ -7,15 +7,17 @@ namespace platform {
 
 Activity::Activity(std::shared_ptr<Counter> counter) : counter_(std::move(counter)) {
   std::lock_guard lock(counter_->mutex);
-  ++counter_->inFlight;
+  serial_ = counter_->nextSerial++;
+  ++counter_->awaited;
 }
 
-Activity::Activity(Activity&& other) noexcept : counter_(std::move(other.counter_)) {}
+Activity::Activity(Activity&& other) noexcept : counter_(std::move(other.counter_)), serial_(other.serial_) {}
 
 Activity& Activity::operator=(Activity&& other) noexcept {
   if (this != &other) {
     end();
     counter_ = std::move(other.counter_);
+    serial_ = other.serial_;
   }
   return *this;
 }
@@ -27,7 +29,7 @@ void Activity::end() {
   if (!counter) return;
   {
     std::lock_guard lock(counter->mutex);
-    --counter->inFlight;
+    if (serial_ >= counter->heldBelow) --counter->awaited;
   }
   counter->wake.notify_all();
 }

@@ -58,7 +58,7 @@ struct RunLoop::Impl {
   std::unique_lock<std::mutex> lock() const { return std::unique_lock(sync->mutex); }
   bool hasWork() { return !ready.empty() || timers.hasDue(clock().uptime()); }
   void waitForActivity(std::unique_lock<std::mutex>& lock, SteadyTime until) {
-    sync->wake.wait_until(lock, until, [this] { return !ready.empty() || sync->inFlight == 0; });
+    sync->wake.wait_until(lock, until, [this] { return !ready.empty() || sync->awaited == 0; });
   }
   bool drive(RunLoop& loop, const std::function<bool()>& done, Seconds deadline, bool endWhenNothingLeft);
 };
@@ -162,6 +162,13 @@ void RunLoop::setWakeHandler(std::function<void()> handler) {
   impl_->wakeHandler = std::move(shared);
 }
 
+void RunLoop::holdActivitiesInFlight() {
+  auto lock = impl_->lock();
+  impl_->sync->heldBelow = impl_->sync->nextSerial;
+  impl_->sync->awaited = 0;
+  impl_->sync->wake.notify_all();
+}
+
 void RunLoop::runUntilIdle() {
   const SteadyTime cap = std::chrono::steady_clock::now() + kSafetyCap;
   for (;;) {
@@ -171,7 +178,7 @@ void RunLoop::runUntilIdle() {
       if (std::chrono::steady_clock::now() >= cap) return;
       continue;
     }
-    if (impl_->sync->inFlight == 0 || std::chrono::steady_clock::now() >= cap) return;
+    if (impl_->sync->awaited == 0 || std::chrono::steady_clock::now() >= cap) return;
     impl_->waitForActivity(lock, cap);
   }
 }
@@ -200,7 +207,7 @@ bool RunLoop::Impl::drive(RunLoop& loop, const std::function<bool()>& done, Seco
     auto* virt = dynamic_cast<VirtualClock*>(&clock());
     if (!virt && clock().uptime() >= deadline) return false;
     const auto next = timers.nextFireTime();
-    if (sync->inFlight > 0) {
+    if (sync->awaited > 0) {
       waitForActivity(lock, virt ? cap : std::min(cap, steadyAt(std::min(deadline, next.value_or(deadline)))));
       continue;
     }

@@ -35,6 +35,7 @@ class Activity {
   struct Counter;
   explicit Activity(std::shared_ptr<Counter> counter);
   std::shared_ptr<Counter> counter_;
+  std::uint64_t serial_ = 0;
 };
 
 class RunLoop {
@@ -81,8 +82,14 @@ class RunLoop {
   void setWakeHandler(std::function<void()> handler);
 
   // --- Driving the loop from tests ----------------------------------------------------------
+  // Declares the activities in flight now held: they will not end by themselves (a fault server
+  // keeps their replies on purpose), so the drivers below stop waiting for them and may jump
+  // virtual time to the timers that end them, such as a request's time-out. Activities begun
+  // later are waited for as usual. Without this, virtual time never jumps while a request is in
+  // flight, however slow its reply: a slow reply is never timed out by a jump.
+  void holdActivitiesInFlight();
   // Turns until nothing is ready and no activity is in flight (waiting for the activities in real
-  // time). Time does not move.
+  // time; held ones do not count). Time does not move.
   void runUntilIdle();
   // runUntilIdle, then moves virtual time forward by `d`, stopping at each due timer in order to
   // run it and everything it causes. Ends with time advanced by exactly `d`.

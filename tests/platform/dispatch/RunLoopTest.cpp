@@ -157,6 +157,35 @@ TEST_F(RunLoopTest, RunUntilWaitsForAnActivityEndingOnAnotherThread) {
   EXPECT_EQ(uptime(), 0);
 }
 
+// Activities declared held no longer keep virtual time still: the drivers jump to the timer that
+// ends them. One begun after the declaration is waited for again.
+TEST_F(RunLoopTest, HeldActivitiesLetVirtualTimeJump) {
+  platform::Activity held = loop().beginActivity();
+  loop().holdActivitiesInFlight();
+  bool timedOut = false;
+  loop().postAfter(10, [&] {
+    timedOut = true;
+    held.end();
+  });
+  EXPECT_TRUE(loop().runUntil([&] { return timedOut; }, 60));
+  EXPECT_EQ(uptime(), 10);
+  loop().runUntilIdle();
+
+  bool later = false;
+  bool delivered = false;
+  loop().postAfter(5, [&] { later = true; });
+  std::thread worker([this, activity = loop().beginActivity(), &delivered]() mutable {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    loop().post([&] { delivered = true; });
+    activity.end();
+  });
+  EXPECT_TRUE(loop().runUntil([&] { return delivered || later; }, 60));
+  worker.join();
+  EXPECT_TRUE(delivered);
+  EXPECT_FALSE(later);
+  EXPECT_EQ(uptime(), 10);
+}
+
 TEST_F(RunLoopTest, RunUntilIdleWaitsForActivitiesWithoutMovingTime) {
   constexpr int kRounds = 50;
   int delivered = 0;
