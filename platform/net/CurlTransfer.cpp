@@ -24,10 +24,9 @@ bool isHttpURL(std::string_view url) {
   return startsWithIgnoringCase(url, "http://") || startsWithIgnoringCase(url, "https://");
 }
 
-long timeoutMilliseconds(const std::optional<Seconds>& timeout) {
-  Seconds seconds = timeout.value_or(HttpSession::defaultTimeout);
-  if (!std::isfinite(seconds) || seconds <= 0) seconds = HttpSession::defaultTimeout;
-  const double ms = std::ceil(seconds * 1000.0);
+// curl's own limit: only a safety net behind the session's time-out timer.
+long safetyCapMilliseconds(const HttpRequest& request) {
+  const double ms = std::ceil((HttpSession::timeoutOf(request) + HttpSession::curlGraceSeconds) * 1000.0);
   return ms >= static_cast<double>(std::numeric_limits<long>::max()) ? std::numeric_limits<long>::max()
                                                                        : static_cast<long>(ms);
 }
@@ -98,7 +97,7 @@ std::optional<HttpError> CurlTransfer::prepare() {
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, maxRedirects);
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(request.timeout));
+  curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, safetyCapMilliseconds(request));
   curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy_, CURLOPT_USERAGENT, userAgent);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -24,21 +26,34 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The completions of requests in flight, keyed by request. Only the main loop calls them, so a
-// completion never runs (nor is destroyed) on the session's thread.
+// The completions of requests in flight and their time-out timers, keyed by request. Only the main
+// loop calls them, so a completion never runs (nor is destroyed) on the session's thread.
 struct CompletionRegistry {
+  struct Entry {
+    HttpCompletion completion;
+    TimerId timeout = 0;
+  };
   std::mutex mutex;
-  std::unordered_map<HttpRequestId, HttpCompletion> completions;
+  std::unordered_map<HttpRequestId, Entry> entries;
 
-  HttpCompletion take(HttpRequestId id) {
+  // The request's entry, taken out; its completion is empty when the request is no longer pending.
+  Entry take(HttpRequestId id) {
     std::lock_guard lock(mutex);
-    const auto found = completions.find(id);
-    if (found == completions.end()) return nullptr;
-    HttpCompletion completion = std::move(found->second);
-    completions.erase(found);
-    return completion;
+    const auto found = entries.find(id);
+    if (found == entries.end()) return {};
+    Entry entry = std::move(found->second);
+    entries.erase(found);
+    return entry;
   }
 };
+
+HttpResponse timedOutResponse(Seconds timeout) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", timeout);
+  HttpResponse response;
+  response.error = HttpError{HttpErrorCode::timedOut, std::string("the request timed out after ") + seconds + " s"};
+  return response;
+}
 
 }  // namespace
 
@@ -47,6 +62,8 @@ struct HttpSession::Impl {
   ~Impl();
 
   void run();
+  void requestAbort(HttpRequestId id);
+  void timeOut(HttpRequestId id, Seconds timeout);
   void start(std::unique_ptr<CurlTransfer> transfer);
   void abort(HttpRequestId id);
   void collectFinished();
@@ -83,11 +100,29 @@ HttpSession::Impl::~Impl() {
   curl_multi_wakeup(multi);
   worker.join();
   curl_multi_cleanup(multi);
-  std::unordered_map<HttpRequestId, HttpCompletion> dropped;
+  std::unordered_map<HttpRequestId, CompletionRegistry::Entry> dropped;
   {
     std::lock_guard lock(registry->mutex);
-    dropped.swap(registry->completions);
+    dropped.swap(registry->entries);
   }
+  for (const auto& [id, entry] : dropped) mainLoop.cancel(entry.timeout);
+}
+
+// Asks the session's thread to drop the transfer; any thread.
+void HttpSession::Impl::requestAbort(HttpRequestId id) {
+  {
+    std::lock_guard lock(mutex);
+    cancelled.push_back(id);
+  }
+  curl_multi_wakeup(multi);
+}
+
+// The time-out timer fired on the main loop before the reply arrived.
+void HttpSession::Impl::timeOut(HttpRequestId id, Seconds timeout) {
+  HttpCompletion completion = registry->take(id).completion;
+  if (!completion) return;
+  requestAbort(id);
+  completion(timedOutResponse(timeout));
 }
 
 void HttpSession::Impl::run() {
@@ -157,23 +192,36 @@ void HttpSession::Impl::collectFinished() {
 // Posts the completion to the main loop first and only then ends the request's activity, so a
 // test driving the loop never sees the session idle with the reply not yet posted.
 void HttpSession::Impl::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResponse response) {
-  mainLoop.post([registry = registry, id = transfer->id, response = std::move(response)]() mutable {
-    if (HttpCompletion completion = registry->take(id)) completion(std::move(response));
+  mainLoop.post([loop = &mainLoop, registry = registry, id = transfer->id, response = std::move(response)]() mutable {
+    CompletionRegistry::Entry entry = registry->take(id);
+    if (!entry.completion) return;
+    loop->cancel(entry.timeout);
+    entry.completion(std::move(response));
   });
   transfer->activity.end();
 }
 
 HttpSession& HttpSession::shared() { return processSingleton<HttpSession>(); }
 
-HttpSession::HttpSession() : impl_(std::make_unique<Impl>()) {}
+HttpSession::HttpSession() : impl_(std::make_shared<Impl>()) {}
 
 HttpSession::~HttpSession() = default;
 
+Seconds HttpSession::timeoutOf(const HttpRequest& request) {
+  const Seconds timeout = request.timeout.value_or(defaultTimeout);
+  return std::isfinite(timeout) && timeout > 0 ? timeout : defaultTimeout;
+}
+
 HttpRequestId HttpSession::send(HttpRequest request, HttpCompletion completion) {
   const HttpRequestId id = impl_->nextId.fetch_add(1);
+  const Seconds timeout = timeoutOf(request);
   {
+    // The timer is set under the registry's lock, so it finds the entry whichever thread sends.
     std::lock_guard lock(impl_->registry->mutex);
-    impl_->registry->completions.emplace(id, std::move(completion));
+    const TimerId timer = impl_->mainLoop.postAfter(timeout, [weak = std::weak_ptr(impl_), id, timeout] {
+      if (auto impl = weak.lock()) impl->timeOut(id, timeout);
+    });
+    impl_->registry->entries.emplace(id, CompletionRegistry::Entry{std::move(completion), timer});
   }
   const bool cacheable = request.method == "GET";
   auto transfer = std::make_unique<CurlTransfer>(id, std::move(request), cacheable ? cache() : nullptr,
@@ -187,13 +235,10 @@ HttpRequestId HttpSession::send(HttpRequest request, HttpCompletion completion) 
 }
 
 void HttpSession::cancel(HttpRequestId id) {
-  HttpCompletion dropped = impl_->registry->take(id);
-  if (!dropped) return;
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->cancelled.push_back(id);
-  }
-  curl_multi_wakeup(impl_->multi);
+  CompletionRegistry::Entry dropped = impl_->registry->take(id);
+  if (!dropped.completion) return;
+  impl_->mainLoop.cancel(dropped.timeout);
+  impl_->requestAbort(id);
 }
 
 void HttpSession::setCache(std::shared_ptr<ResponseCache> cache) {

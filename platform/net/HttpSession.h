@@ -2,6 +2,12 @@
 // One HTTP session over libcurl's multi interface on its own thread; connections are reused.
 // Completions are posted to the main loop. A request in flight is an activity of the main loop.
 //
+// A request's time-out is a timer on the main loop's clock: when it fires first, the transfer is
+// cancelled and the completion gets HttpErrorCode::timedOut. With the virtual clock that timer is
+// reached only by a jump, which the loop makes only once the request is declared held
+// (RunLoop::holdActivitiesInFlight), so a slow reply is never timed out by a jump. curl keeps a
+// real-time cap of the time-out plus curlGraceSeconds, for a loop that stops turning.
+//
 // Reply bodies, after decompression, are capped at maxBodyBytes (16 MiB): a larger reply fails
 // with HttpErrorCode::tooLarge, so a broken or hostile server cannot exhaust memory.
 #include <cstdint>
@@ -21,6 +27,10 @@ class HttpSession {
  public:
   static constexpr std::size_t maxBodyBytes = 16u * 1024u * 1024u;
   static constexpr Seconds defaultTimeout = 60.0;
+  static constexpr Seconds curlGraceSeconds = 60.0;
+
+  // The request's own time-out, or the default when it has none or an unusable one.
+  static Seconds timeoutOf(const HttpRequest& request);
 
   static HttpSession& shared();
 
@@ -41,7 +51,7 @@ class HttpSession {
   friend struct SingletonAccess;
   HttpSession();
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;  // time-out timers hold it weakly
 };
 
 }  // namespace platform

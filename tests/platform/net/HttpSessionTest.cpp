@@ -4,9 +4,11 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
@@ -149,14 +151,46 @@ TEST_F(HttpSessionTest, ReportsRequestsThatCannotBeSent) {
   }
 }
 
-TEST_F(HttpSessionTest, TimesOutAfterTheRequestsTimeout) {
+// The server holds the reply on purpose and the test says so: virtual time jumps to the request's
+// time-out, which cancels the transfer.
+TEST_F(HttpSessionTest, AHeldRequestTimesOutAtItsTimeOutOnTheLoopsClock) {
   server.start();
-  HttpRequest request = requestFor(server.url("/hold"));
-  request.timeout = 0.3;
+  for (const std::optional<Seconds> timeout : {std::optional<Seconds>(0.3), std::optional<Seconds>(),
+                                               std::optional<Seconds>(-1)}) {
+    HttpRequest request = requestFor(server.url("/hold"));
+    request.timeout = timeout;
+    std::optional<HttpResponse> reply;
+    const Seconds sent = clock().uptime();
+    HttpSession::shared().send(request, [&](HttpResponse r) { reply = std::move(r); });
+    RunLoop::main().holdActivitiesInFlight();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return reply.has_value(); }, 120));
+    ASSERT_TRUE(reply->error);
+    EXPECT_EQ(reply->error->code, HttpErrorCode::timedOut);
+    EXPECT_TRUE(reply->body.empty());
+    EXPECT_DOUBLE_EQ(clock().uptime() - sent, HttpSession::timeoutOf(request));
+  }
+  EXPECT_EQ(HttpSession::timeoutOf(HttpRequest{}), HttpSession::defaultTimeout);
+}
+
+// A reply slower in real time than its time-out in virtual time: the loop waits for it and does
+// not jump to the time-out (nor to a later timer) while it is on its way.
+TEST_F(HttpSessionTest, ASlowReplyIsNotTimedOutByAJump) {
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server's own work
+    res.set_content("done", "text/plain");
+  });
+  server.start();
+  bool later = false;
+  RunLoop::main().postAfter(1, [&] { later = true; });
+  HttpRequest request = requestFor(server.url("/slow"));
+  request.timeout = 0.05;
   const HttpResponse reply = fetch(request);
-  ASSERT_TRUE(reply.error);
-  EXPECT_EQ(reply.error->code, HttpErrorCode::timedOut);
-  EXPECT_TRUE(reply.body.empty());
+  EXPECT_FALSE(reply.error) << reply.error->description;
+  EXPECT_EQ(reply.body, "done");
+  EXPECT_FALSE(later);
+  EXPECT_EQ(clock().uptime(), 0);
+  // Its time-out timer went with the reply: nothing is left but the later timer.
+  EXPECT_EQ(RunLoop::main().nextTimerUptime(), 1);
 }
 
 TEST_F(HttpSessionTest, RefusesABodyBeyondTheCapAfterDecoding) {
@@ -235,6 +269,7 @@ TEST_F(HttpSessionTest, CancelledRequestsNeverComplete) {
   gate.waitForWaiters(1);
   session.cancel(inFlight);
   session.cancel(inFlight);  // a second cancel is harmless
+  EXPECT_FALSE(RunLoop::main().nextTimerUptime()) << "their time-outs went with them";
   RunLoop::main().runUntilIdle();
   gate.open();
   EXPECT_FALSE(called);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -220,15 +219,16 @@ TEST_F(AccountCallFaultsTest, AbsentSessionValuesGoOutEmptyOrAreLeftOut) {
   }
 }
 
-// The one test that costs real seconds: the scrambled client's 10 s time-out.
+// The scrambled client's 10 s time-out, on the loop's clock: the server holds the reply on purpose.
 TEST_F(AccountCallFaultsTest, ALoginWithoutAnswerFailsAfterTheTimeOut) {
   server.setFault(Fault::hold);
   Outcome outcome;
-  const auto started = std::chrono::steady_clock::now();
+  const platform::Seconds started = platform::clock().uptime();
   LonginWithUsername("player_one", "secret12", succeeded<LoginResult>(outcome), codedFailed(outcome));
+  ASSERT_TRUE(server.waitForRequests(1));
+  platform::RunLoop::main().holdActivitiesInFlight();
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return outcome.failures > 0; }, 60));
-  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited.count(), 9.5);
+  EXPECT_DOUBLE_EQ(platform::clock().uptime() - started, 10.0);
   EXPECT_EQ(outcome.message, "无法连接服务器");
   EXPECT_EQ(outcome.code, "501");
   EXPECT_FALSE(ShareVale::sharedInstance().getAccountList());

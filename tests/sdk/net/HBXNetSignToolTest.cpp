@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -58,12 +57,14 @@ class HBXNetSignToolTest : public ::testing::Test {
 
   static const KeyTable& table() { return SDKSettings::shared().values()->bodyKeyTable; }
 
-  Outcome post(const std::string& path, const Value& params) {
+  // `replyHeld`: the server holds this reply on purpose, so the loop may jump to the time-out.
+  Outcome post(const std::string& path, const Value& params, bool replyHeld = false) {
     std::optional<Outcome> outcome;
     HBXNetSignTool::sharedTool().PostWithURLString(
         path, params,
         [&](std::optional<Value> value) { outcome = Outcome{std::move(value), platform::RunLoop::main().isMainThread()}; },
         [&](HttpError error) { outcome = Outcome{std::move(error), platform::RunLoop::main().isMainThread()}; });
+    if (replyHeld) platform::RunLoop::main().holdActivitiesInFlight();
     EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return outcome.has_value(); }, 120));
     return outcome.value_or(Outcome{HttpError{HttpErrorCode::other, "no callback"}});
   }
@@ -159,16 +160,15 @@ TEST_F(HBXNetSignToolTest, ParametersThatCannotBeEncodedStillGoOutWithAnEmptyBod
   EXPECT_EQ(got.body, "");
 }
 
-// The one test that costs real seconds: the client's own 10 s time-out.
+// The client's own 10 s time-out, on the loop's clock.
 TEST_F(HBXNetSignToolTest, GivesUpAfterTenSeconds) {
   static_assert(HBXNetSignTool::timeout == 10.0);
-  const auto started = std::chrono::steady_clock::now();
-  const Outcome outcome = post("hold", Value::object());
-  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+  const platform::Seconds started = platform::clock().uptime();
+  const Outcome outcome = post("hold", Value::object(), true);
   ASSERT_TRUE(std::holds_alternative<HttpError>(outcome.result));
   EXPECT_EQ(std::get<HttpError>(outcome.result).code, HttpErrorCode::timedOut);
-  EXPECT_GE(waited.count(), 9.5);
-  EXPECT_LT(waited.count(), 30.0);
+  EXPECT_TRUE(outcome.onMainThread);
+  EXPECT_DOUBLE_EQ(platform::clock().uptime() - started, 10.0);
 }
 
 }  // namespace hbx_net_sign_tool_test
