@@ -7,7 +7,7 @@
 
 #include "platform/desktop/TouchRouter.h"
 #include "sdk/assistant/HBXHelperBtn.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 #include "tests/host/DemoLaunch.h"
 
 namespace keltar::testing {

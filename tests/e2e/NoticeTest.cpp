@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/core/ShareVale.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 
 namespace keltar::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/ui/ProgressHUD.h"
 #include "sdk/core/ShareVale.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 
 namespace keltar::testing {
 namespace {

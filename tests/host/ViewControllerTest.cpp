@@ -9,7 +9,7 @@
 #include "platform/ui/Application.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/core/ShareVale.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 #include "tests/host/DemoLaunch.h"
 
 namespace keltar::testing {

@@ -15,19 +15,20 @@
 
 #include "platform/foundation/Value.h"
 #include "server/DevServer.h"
+#include "tests/support/DemoSeed.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar::devserver::testing {
 
-// The demo game of the seed file.
-inline constexpr const char* kAppId = "1";
-inline constexpr const char* kGameId = "1001";
-inline constexpr const char* kChannel = "1";
+// The demo game and accounts of the seed file, and the device the requests come from.
+using keltar::testing::kAdult;
+using keltar::testing::kAdultPassword;
+using keltar::testing::kAppId;
+using keltar::testing::kChannel;
+using keltar::testing::kGameId;
+using keltar::testing::kMinor;
+using keltar::testing::kMinorPassword;
 inline constexpr const char* kDevice = "TEST-DEVICE";
-inline constexpr const char* kAdult = "keltar_adult";
-inline constexpr const char* kAdultPassword = "adult2026";
-inline constexpr const char* kMinor = "keltar_minor";
-inline constexpr const char* kMinorPassword = "minor2026";
 // 2026-03-10 12:00:00 in the operator's zone (UTC+8).
 inline constexpr std::int64_t kNoon = 1773115200;
 

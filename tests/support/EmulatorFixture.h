@@ -17,20 +17,10 @@
 #include "sdk/net/AccountCalls.h"
 #include "sdk/protocol/SDKSettings.h"
 #include "server/DevServer.h"
+#include "tests/support/DemoSeed.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace keltar::testing {
-
-// The demo game and accounts of the emulator's seed.
-inline constexpr const char* kAppId = "1";
-inline constexpr const char* kGameId = "1001";
-inline constexpr const char* kChannel = "1";
-inline constexpr const char* kBundleId = "com.keltar.demo";
-inline constexpr const char* kAdult = "keltar_adult";
-inline constexpr const char* kAdultPassword = "adult2026";
-inline constexpr const char* kAdultPhone = "13800138000";
-inline constexpr const char* kMinor = "keltar_minor";
-inline constexpr const char* kMinorPassword = "minor2026";
 
 class EmulatorFixture : public ::testing::Test {
  private:

@@ -1,7 +1,7 @@
 #pragma once
 // A player's view of the login window for tests: the game's own window, the callbacks the game
-// heard, and ways to find what the screen shows. Header-only; the facade's and the end-to-end
-// tests share it.
+// heard, and ways to find what the screen shows. Header-only; the facade's, the host's, the
+// desktop's and the end-to-end tests share it.
 #include <gtest/gtest.h>
 
 #include <cstdint>

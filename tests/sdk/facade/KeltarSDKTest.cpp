@@ -6,7 +6,7 @@
 #include "platform/net/ResponseCache.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/core/ShareVale.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 
 namespace keltar::testing {
 namespace {

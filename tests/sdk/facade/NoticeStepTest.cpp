@@ -8,7 +8,7 @@
 
 #include "sdk/core/ShareVale.h"
 #include "sdk/protocol/DecodeGzipBase64.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 
 namespace keltar::testing {
 namespace {

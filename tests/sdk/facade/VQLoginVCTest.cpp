@@ -10,7 +10,7 @@
 #include "sdk/login/VQPwdLoginView.h"
 #include "sdk/login/VQRandomLoginView.h"
 #include "sdk/ui/ViewFrame.h"
-#include "tests/e2e/LoginSteps.h"
+#include "tests/support/LoginSteps.h"
 
 namespace keltar::testing {
 namespace {
