@@ -89,6 +89,10 @@ void installAdminApi(httplib::Server& server, AdminOperations& ops) {
   installAccounts(server, ops);
   installContent(server, ops);
   installClock(server, ops.clock());
+  ServerState& state = ops.state();
+  server.Get("/admin/api/export", handler([&](auto&, auto&) { return state.exportState(); }));
+  server.Post("/admin/api/import", handler([&](auto&, const Value& b) { return state.importState(b); }));
+  server.Post("/admin/api/reset", handler([&](auto&, const Value& b) { return state.reset(b); }));
   server.Get("/admin/api/sms", handler([&](auto&, auto&) { return ops.smsCodes(); }));
   server.Get("/admin/api/orders", handler([&](auto&, auto&) { return ops.orders(); }));
   server.Get("/admin/api/receipts", handler([&](auto&, auto&) { return ops.receipts(); }));

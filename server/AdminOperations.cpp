@@ -3,6 +3,7 @@
 #include "server/Account.h"
 #include "server/Credentials.h"
 #include "server/Game.h"
+#include "server/JsonRows.h"
 #include "server/Params.h"
 #include "server/Secrets.h"
 #include "server/TableSpec.h"
@@ -12,23 +13,6 @@ namespace keltar::devserver {
 using platform::Value;
 
 namespace {
-
-Value toJson(const SqlValue& value) {
-  if (std::holds_alternative<std::nullptr_t>(value)) return nullptr;
-  if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
-  return std::get<std::string>(value);
-}
-
-Value rows(Database& db, const std::string& sql, const std::vector<SqlValue>& params = {}) {
-  Value out = Value::array();
-  Query q(db, sql, params);
-  while (q.next()) {
-    Value row = Value::object();
-    for (int i = 0; i < q.columnCount(); ++i) row[q.columnName(i)] = toJson(q.value(i));
-    out.push_back(std::move(row));
-  }
-  return out;
-}
 
 std::int64_t countOf(Database& db, const std::string& table) {
   Query q(db, "SELECT COUNT(*) FROM " + table);
@@ -108,7 +92,7 @@ namespace {
 Value accountRows(Database& db, const std::string& today, const std::string& where,
                   std::vector<SqlValue> params) {
   params.insert(params.begin(), today);
-  Value list = rows(db,
+  Value list = queryRows(db,
                     "SELECT a.id, a.username, a.phone, a.nickname, a.avatar, a.coins, a.real_name, "
                     "a.id_number_masked, a.birth_date, a.minor_override, a.daily_allowance, "
                     "a.created_at, (SELECT COALESCE(SUM(seconds), 0) FROM play_time p WHERE "
@@ -243,27 +227,27 @@ AdminResult AdminOperations::bulkAccounts(const Value& request) {
 
 AdminResult AdminOperations::smsCodes() {
   return context_.withDb([&](Database& db) {
-    return ok({{"rows", rows(db, "SELECT id, phone, purpose, code, created_at, used_at FROM sms_codes "
+    return ok({{"rows", queryRows(db, "SELECT id, phone, purpose, code, created_at, used_at FROM sms_codes "
                                  "ORDER BY id DESC")}});
   });
 }
 
 AdminResult AdminOperations::orders() {
   return context_.withDb([&](Database& db) {
-    return ok({{"rows", rows(db, "SELECT o.*, g.game_id AS game_id FROM orders o JOIN games g ON "
+    return ok({{"rows", queryRows(db, "SELECT o.*, g.game_id AS game_id FROM orders o JOIN games g ON "
                                  "g.id = o.game ORDER BY o.created_at DESC, o.order_id DESC")}});
   });
 }
 
 AdminResult AdminOperations::receipts() {
   return context_.withDb([&](Database& db) {
-    return ok({{"rows", rows(db, "SELECT * FROM receipts ORDER BY id DESC")}});
+    return ok({{"rows", queryRows(db, "SELECT * FROM receipts ORDER BY id DESC")}});
   });
 }
 
 AdminResult AdminOperations::credits() {
   return context_.withDb([&](Database& db) {
-    return ok({{"rows", rows(db, "SELECT * FROM credits ORDER BY credited_at DESC, order_id DESC")}});
+    return ok({{"rows", queryRows(db, "SELECT * FROM credits ORDER BY credited_at DESC, order_id DESC")}});
   });
 }
 

@@ -2,20 +2,25 @@
 // What the admin page and the admin API can do: read and edit the games, content tables and
 // accounts, and read the SMS codes, orders, receipts and credits. Every operation takes and
 // gives JSON; the two front ends only translate.
+#include <filesystem>
 #include <string>
 
 #include "platform/foundation/Value.h"
 #include "server/AdminClock.h"
 #include "server/AdminResult.h"
 #include "server/ServerContext.h"
+#include "server/ServerState.h"
 
 namespace keltar::devserver {
 
 class AdminOperations {
  public:
-  explicit AdminOperations(ServerContext& context) : context_(context), clock_(context) {}
+  // `seedFile`: the demo data a reset goes back to.
+  AdminOperations(ServerContext& context, std::filesystem::path seedFile)
+      : context_(context), clock_(context), state_(context, std::move(seedFile)) {}
 
   AdminClock& clock() { return clock_; }
+  ServerState& state() { return state_; }
 
   // Content tables by their resource name (TableSpec): games, notices, products, activities,
   // servers, gifts, messages. `gameId` narrows per-game tables when not empty.
@@ -49,6 +54,7 @@ class AdminOperations {
  private:
   ServerContext& context_;
   AdminClock clock_;
+  ServerState state_;
 };
 
 }  // namespace keltar::devserver

@@ -1,11 +1,9 @@
 #include "server/DemoSeed.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/foundation/InstalledData.h"
 #include "server/Account.h"
 #include "server/IdentityNumber.h"
+#include "server/JsonRows.h"
 #include "server/Params.h"
 #include "server/Secrets.h"
 #include "server/TableSpec.h"
@@ -42,6 +40,13 @@ bool loadAccount(ServerContext& context, Database& db, const Value& row, std::st
   return true;
 }
 
+// The rows of a table in the seed; null (no rows) when it has none.
+const Value& rowsOf(const Value& seed, const char* table) {
+  static const Value kNone;
+  const Value* rows = platform::member(seed, table);
+  return rows ? *rows : kNone;
+}
+
 bool loadTable(Database& db, const TableSpec& kind, const Value& rows, std::string* error) {
   if (!rows.is_array()) return true;
   for (const Value& row : rows) {
@@ -57,27 +62,27 @@ bool loadTable(Database& db, const TableSpec& kind, const Value& rows, std::stri
 
 std::filesystem::path DemoSeed::defaultFile() { return platform::installedDataFile("seed/DemoGame.json"); }
 
+bool DemoSeed::loadInto(ServerContext& context, Database& db, const Value& seed, std::string* error) {
+  for (const TableSpec& kind : TableSpec::all()) {
+    if (kind.perAccount) continue;
+    if (!loadTable(db, kind, rowsOf(seed, kind.table), error)) return false;
+  }
+  const Value& accounts = rowsOf(seed, "accounts");
+  for (const Value& row : accounts.is_array() ? accounts : Value::array()) {
+    if (!loadAccount(context, db, row, error)) return false;
+  }
+  for (const TableSpec& kind : TableSpec::all()) {
+    if (kind.perAccount && !loadTable(db, kind, rowsOf(seed, kind.table), error)) return false;
+  }
+  return true;
+}
+
 bool DemoSeed::load(ServerContext& context, const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return failSeed(error, "cannot read the seed file " + file.string());
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::string parseError;
-  std::optional<Value> seed = platform::parseJson(bytes.str(), &parseError);
-  if (!seed || !seed->is_object()) return failSeed(error, file.string() + ": " + parseError);
+  std::optional<Value> seed = readJsonObjectFile(file, error);
+  if (!seed) return false;
   return context.withDb([&](Database& db) {
     Transaction transaction(db);
-    for (const TableSpec& kind : TableSpec::all()) {
-      if (kind.perAccount) continue;
-      if (!loadTable(db, kind, (*seed)[kind.table], error)) return false;
-    }
-    const Value& accounts = (*seed)["accounts"];
-    for (const Value& row : accounts.is_array() ? accounts : Value::array()) {
-      if (!loadAccount(context, db, row, error)) return false;
-    }
-    for (const TableSpec& kind : TableSpec::all()) {
-      if (kind.perAccount && !loadTable(db, kind, (*seed)[kind.table], error)) return false;
-    }
+    if (!loadInto(context, db, *seed, error)) return false;
     transaction.commit();
     return true;
   });

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/Value.h"
 #include "server/ServerContext.h"
 
 namespace keltar::devserver {
@@ -15,6 +16,8 @@ class DemoSeed {
   static std::filesystem::path defaultFile();
   // False with the reason when the file cannot be read or a row cannot be stored.
   static bool load(ServerContext& context, const std::filesystem::path& file, std::string* error);
+  // Stores a seed document with the database lock held, inside the caller's transaction.
+  static bool loadInto(ServerContext& context, Database& db, const platform::Value& seed, std::string* error);
 };
 
 }  // namespace keltar::devserver

@@ -15,6 +15,7 @@
 #include "server/AdminPage.h"
 #include "server/ApiRoutes.h"
 #include "server/DemoSeed.h"
+#include "server/JsonRows.h"
 #include "server/Schema.h"
 #include "server/Secrets.h"
 #include "server/ServerContext.h"
@@ -89,6 +90,7 @@ struct DevServer::Impl {
   int port = 0;
 
   bool open(std::string* error);
+  bool importState(std::string* error);
   bool serve(std::string* error);
   void installHooks();
   // Why an admin request is refused; nothing when it is allowed.
@@ -98,6 +100,7 @@ struct DevServer::Impl {
 bool DevServer::Impl::open(std::string* error) {
   std::optional<ProtocolSettings> settings = readSettings(options, error);
   if (!settings) return false;
+  std::filesystem::path seed = options.seedFile.empty() ? DemoSeed::defaultFile() : options.seedFile;
   try {
     db = std::make_unique<Database>(options.database);
     bool fresh = createSchema(*db);
@@ -105,15 +108,25 @@ bool DevServer::Impl::open(std::string* error) {
     auto console = options.console ? options.console : printLine;
     context = std::make_unique<ServerContext>(*db, std::move(*settings), clock, console,
                                               options.utcOffsetSeconds);
-    if (fresh || options.seed) {
-      std::filesystem::path seed = options.seedFile.empty() ? DemoSeed::defaultFile() : options.seedFile;
+    if ((fresh || options.seed) && options.importFile.empty()) {
       if (!DemoSeed::load(*context, seed, error)) return false;
     }
   } catch (const DatabaseError& e) {
     if (error) *error = e.what();
     return false;
   }
-  services = std::make_unique<Services>(*context);
+  services = std::make_unique<Services>(*context, seed);
+  return options.importFile.empty() || importState(error);
+}
+
+bool DevServer::Impl::importState(std::string* error) {
+  std::string reason;
+  std::optional<platform::Value> document = readJsonObjectFile(options.importFile, &reason);
+  AdminResult result = document ? services->admin.state().importState(*document) : AdminResult{};
+  if (document && result.status == 200) return true;
+  if (document) reason = platform::textValue(result.body["error"]).value_or("");
+  if (error) *error = "cannot import " + options.importFile.string() + ": " + reason;
+  return false;
   return true;
 }
 

@@ -31,6 +31,8 @@ struct DevServerOptions {
   // The demo data; seed/DemoGame.json by default.
   std::filesystem::path seedFile;
   bool seed = false;  // load the demo data (a fresh database always gets it)
+  // A state document (GET /admin/api/export) that replaces the state at start; none when empty.
+  std::filesystem::path importFile;
   // Seconds since 1970; the system clock when empty (tests pass a clock they move).
   std::function<std::int64_t()> clock;
   // Lines for the developer: the SMS codes "sent". Standard output when empty. (The admin token

@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+
 // The endpoint implementations of one running emulator.
 #include "server/AccountService.h"
 #include "server/AdminOperations.h"
@@ -13,7 +15,7 @@
 namespace keltar::devserver {
 
 struct Services {
-  explicit Services(ServerContext& context)
+  Services(ServerContext& context, const std::filesystem::path& seedFile)
       : accounts(context),
         playTime(context),
         realName(context),
@@ -21,7 +23,7 @@ struct Services {
         payments(context),
         content(context),
         passwordReset(context),
-        admin(context) {}
+        admin(context, seedFile) {}
   AccountService accounts;
   PlayTime playTime;
   RealNameService realName;

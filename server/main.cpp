@@ -1,5 +1,5 @@
 // keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE] [--store-settings FILE]
-//                  [--seed-file FILE] [--seed] [--help]
+//                  [--seed-file FILE] [--seed] [--import FILE] [--help]
 // Prints the base URL as its first line, serves until SIGINT or SIGTERM, then shuts down cleanly.
 #include <csignal>
 #include <cstdio>
@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE]\n"
-    "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n";
+    "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n"
+    "                        [--import FILE]\n";
 
 constexpr const char* kOptions =
     "  --port N               port to serve on (default 8420; 0 picks a free port)\n"
@@ -27,6 +28,7 @@ constexpr const char* kOptions =
     "  --seed-file FILE       the demo data (default: share/keltar/seed/DemoGame.json\n"
     "                         beside the program)\n"
     "  --seed                 load the demo data (a fresh database always gets it)\n"
+    "  --import FILE          replace the state with a document of GET /admin/api/export\n"
     "  -h, --help             show this help\n";
 
 void usage() { std::cerr << kUsage; }
@@ -68,6 +70,8 @@ bool parseArguments(int argc, char** argv, keltar::devserver::DevServerOptions* 
       options->storeSettingsFile = value;
     } else if (flag == "--seed-file") {
       options->seedFile = value;
+    } else if (flag == "--import") {
+      options->importFile = value;
     } else {
       return false;
     }
