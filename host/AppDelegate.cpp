@@ -1,6 +1,6 @@
 #include "host/AppDelegate.h"
 
-#include "sdk/facade/KeltarSDK.h"
+#include "keltar/KeltarSDK.h"
 
 namespace demo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The process around the demo game, set up as a phone would have it before the application
-// starts: the screen, the clock, the app's data directory and bundle, the platform toast, and
+// starts: the clock, then the SDK's set-up with the app bundle, the device's data directory and
 // the operator server the SDK talks to (--server, or "API_BASE_URL" in the bundle's VQ.plist).
 // Without a configured server the operator emulator runs in process on a free loopback port, its
 // database in the data directory, so accounts and the device's saved login survive from one run
@@ -41,9 +41,8 @@ class DemoRuntime {
   static std::filesystem::path defaultDataDirectory();
 
  private:
-  static std::optional<std::string> configuredServer();
+  static std::optional<std::string> configuredServer(const std::filesystem::path& bundle);
   bool startEmulator(const DemoOptions& options, std::string* error);
-  bool pointSDKAt(const std::string& base, std::string* error);
 
   Console& console_;
   keltar::devserver::DevServer server_;

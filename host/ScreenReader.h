@@ -7,20 +7,15 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "sdk/facade/ShownViews.h"
 
 namespace demo {
 
-// The front-most shown view that `target` names: "#identifier", or a button's title, a label's
-// text or a field's placeholder. Null when none is shown.
-std::shared_ptr<platform::View> findTarget(const std::string& target);
-// Shown: in a visible window, neither it nor a superview hidden or transparent.
-bool isShown(const platform::View& view);
-// A touch at the view's middle would reach it: the front-most window that takes the touch is the
-// view's, and the view under the finger is it, inside it or, for a view that takes no touches
-// itself (a label), one of its superviews.
-bool isReachable(const platform::View& view);
-// The text a field, text view, label or button shows (empty for other views).
-std::string shownText(const platform::View& view);
+// Views are found as keltar/Automation.h finds them.
+using keltar::automation::findTarget;
+using keltar::automation::isReachable;
+using keltar::automation::isShown;
+using keltar::automation::shownText;
 
 // Reports each toast and alert once, when it first shows.
 class ScreenWatcher {

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <random>
 
+#include "keltar/KeltarSDK.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/render/Font.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/facade/KeltarSDK.h"
 #include "sdk/ui/MWMessage.h"
 
 namespace demo {
@@ -20,13 +19,10 @@ using keltar::KeltarSDK;
 
 namespace {
 
-// The text form of a result dictionary for the log: {"code":"1","msg":"..."}.
-std::string describe(const platform::Value& v) { return v.dump(-1, ' ', false, platform::Value::error_handler_t::replace); }
-
-std::string textEntry(const platform::Value& v, const char* key) {
-  if (!v.is_object()) return {};
-  auto it = v.find(key);
-  return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
+// The text form of a result for the log: {"code":"1","msg":"..."}.
+std::string describe(const keltar::PayResult& result) {
+  platform::Value v = {{"code", std::to_string(result.code)}, {"msg", result.message}};
+  return v.dump(-1, ' ', false, platform::Value::error_handler_t::replace);
 }
 
 }  // namespace
@@ -84,21 +80,18 @@ void ViewController::payClick() {
   goToPayWithMoney("6");
 }
 
-// The store may answer on its own thread: the game handles the result on the main loop, where
-// the toolkit lives.
+// The SDK hands the result over on the main loop, where the toolkit lives.
 void ViewController::goToPayWithMoney(const std::string& money) {
   std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(sharedController());
-  KeltarSDK::loadToPayVCWithroleid(std::string("test001"), platform::Value(money), std::string("com.qmrt.hvbnd.3"),
+  KeltarSDK::loadToPayVCWithroleid(std::string("test001"), KeltarSDK::Money(money), std::string("com.qmrt.hvbnd.3"),
                                    std::string("888"), money + "元宝", std::string(), getOrderNumber(),
-                                   [weak](const platform::Value& result) {
-                                     platform::postToMain([weak, result] {
-                                       platform::log("支付回调 = " + describe(result));
-                                       keltar::MWMessage::showMessage(textEntry(result, "msg"));
-                                       if (auto me = weak.lock()) {
-                                         me->tell("payment result: code " + textEntry(result, "code") + ", " +
-                                                  textEntry(result, "msg"));
-                                       }
-                                     });
+                                   [weak](const keltar::PayResult& result) {
+                                     platform::log("支付回调 = " + describe(result));
+                                     keltar::MWMessage::showMessage(result.message);
+                                     if (auto me = weak.lock()) {
+                                       me->tell("payment result: code " + std::to_string(result.code) + ", " +
+                                                result.message);
+                                     }
                                    });
 }
 

@@ -14,7 +14,7 @@ namespace {
 // and a capture of the test's own both see the lines).
 struct LogState {
   std::mutex mutex;
-  std::shared_ptr<const LogSink> sink;
+  std::shared_ptr<const LevelledLogSink> sink;
   std::vector<LogCapture*> captures;
   std::atomic<bool> toStderr{true};
 };
@@ -47,21 +47,28 @@ class LogCaptureAccess {
   }
 };
 
-void log(const std::string& line) {
+void log(const std::string& line) { log(LogLevel::info, line); }
+
+void log(LogLevel level, const std::string& line) {
   LogState& s = state();
   if (s.toStderr.load(std::memory_order_relaxed)) writeToStderr(line);
-  std::shared_ptr<const LogSink> sink;
+  std::shared_ptr<const LevelledLogSink> sink;
   {
     std::lock_guard lock(s.mutex);
     for (LogCapture* capture : s.captures) LogCaptureAccess::append(*capture, line);
     sink = s.sink;
   }
   // Called outside the lock so that a sink may log or replace itself.
-  if (sink && *sink) (*sink)(line);
+  if (sink && *sink) (*sink)(level, line);
 }
 
 void setLogSink(LogSink sink) {
-  auto shared = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+  if (!sink) return setLevelledLogSink(nullptr);
+  setLevelledLogSink([sink = std::move(sink)](LogLevel, const std::string& line) { sink(line); });
+}
+
+void setLevelledLogSink(LevelledLogSink sink) {
+  auto shared = sink ? std::make_shared<const LevelledLogSink>(std::move(sink)) : nullptr;
   std::lock_guard lock(state().mutex);
   state().sink = std::move(shared);
 }

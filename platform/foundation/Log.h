@@ -1,6 +1,6 @@
 #pragma once
-// Plain diagnostic log lines, without levels. Lines go to standard error and to an optional sink
-// (tests read the lines through LogCapture).
+// Diagnostic log lines. Lines go to standard error and to an optional sink (tests read the lines
+// through LogCapture). Plain lines are info; failures are logged as warnings or errors.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -8,11 +8,16 @@
 
 namespace platform {
 
+enum class LogLevel { debug, info, warning, error };
+
 void log(const std::string& line);
+void log(LogLevel level, const std::string& line);
 
 using LogSink = std::function<void(const std::string& line)>;
+using LevelledLogSink = std::function<void(LogLevel level, const std::string& line)>;
 // Replaces the sink (nullptr removes it). Thread-safe.
 void setLogSink(LogSink sink);
+void setLevelledLogSink(LevelledLogSink sink);
 // Silences standard error (tests that expect noisy failures).
 void setLogToStderr(bool enabled);
 

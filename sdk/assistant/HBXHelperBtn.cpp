@@ -51,7 +51,7 @@ void HBXHelperBtn::init() {
   if (window) {
     window->addSubview(sharedView());
   } else {
-    platform::log("HBXHelperBtn: no window to lay the floating button over");
+    platform::log(platform::LogLevel::warning, "HBXHelperBtn: no window to lay the floating button over");
   }
   setStatus(kParked);
   addTarget(std::static_pointer_cast<HBXHelperBtn>(sharedView()), &HBXHelperBtn::endDo,

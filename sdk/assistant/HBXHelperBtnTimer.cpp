@@ -20,7 +20,7 @@ void lockOut(const std::weak_ptr<platform::TimerSource>& weakSource) {
   source->cancel();
   const auto window = HBXWindowManager::topWindow();
   if (!window) {
-    platform::log("HBXHelperBtn: no window for the play-time lockout");
+    platform::log(platform::LogLevel::warning, "HBXHelperBtn: no window for the play-time lockout");
     return;
   }
   window->addSubview(VQGameOverView::initWithFrame(platform::Screen::main().bounds()));

@@ -21,7 +21,7 @@ std::shared_ptr<platform::ViewController> loadUserCenter() {
   std::string error = "no SDK bundle";
   auto controller = bundle ? platform::instantiateScene(bundle->bundlePath(), "VQSuTabBarVC", "VQSuUserVC", &error)
                            : nullptr;
-  if (!controller) platform::log("HBXHelperBtn: cannot open the user center: " + error);
+  if (!controller) platform::log(platform::LogLevel::error, "HBXHelperBtn: cannot open the user center: " + error);
   return controller;
 }
 
@@ -34,7 +34,7 @@ void HBXHelperBtn::doShowHelperVC() {
   const auto window = HBXWindowManager::topWindow();
   const auto presenter = window ? window->rootViewController() : nullptr;
   if (!controller || !presenter) {
-    if (controller) platform::log("HBXHelperBtn: no window controller to present the user center from");
+    if (controller) platform::log(platform::LogLevel::warning, "HBXHelperBtn: no window controller to present the user center from");
     setHidden(false);
     return;
   }

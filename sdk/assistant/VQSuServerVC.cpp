@@ -39,7 +39,7 @@ std::shared_ptr<VQSuServerVC> VQSuServerVC::instantiate() {
   std::string error;
   auto controller = std::dynamic_pointer_cast<VQSuServerVC>(
       platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuServerVC", &error));
-  if (!controller) platform::log("VQSuServerVC: cannot load the scene: " + error);
+  if (!controller) platform::log(platform::LogLevel::error, "VQSuServerVC: cannot load the scene: " + error);
   return controller;
 }
 

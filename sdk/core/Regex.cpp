@@ -25,7 +25,7 @@ pcre2_code* compile(std::string_view pattern, bool unicodeClasses) {
   if (!code) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error, message, sizeof message);
-    platform::log("Regex compile failed at " + std::to_string(offset) + ": " +
+    platform::log(platform::LogLevel::error, "Regex compile failed at " + std::to_string(offset) + ": " +
                   reinterpret_cast<const char*>(message));
     return nullptr;
   }

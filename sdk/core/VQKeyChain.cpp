@@ -38,7 +38,7 @@ bool VQKeyChain::save(const std::string& key, const platform::Value& data) {
   std::string error;
   std::optional<platform::Bytes> bytes = archive(data, &error);
   if (!bytes) {
-    platform::log("Archive of " + key + " failed: " + error);
+    platform::log(platform::LogLevel::error, "Archive of " + key + " failed: " + error);
     return false;
   }
   // The old item gives way to the new one in a single write, so a failed or interrupted save
@@ -51,7 +51,7 @@ std::optional<platform::Value> VQKeyChain::load(const std::string& key) {
   if (!bytes) return std::nullopt;
   std::string error;
   std::optional<platform::Value> value = unarchive(*bytes, &error);
-  if (!value) platform::log("Unarchive of " + key + " failed: " + error);
+  if (!value) platform::log(platform::LogLevel::error, "Unarchive of " + key + " failed: " + error);
   return value;
 }
 

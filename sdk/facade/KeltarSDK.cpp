@@ -1,12 +1,14 @@
-#include "sdk/facade/KeltarSDK.h"
+#include "keltar/KeltarSDK.h"
 
 #include <memory>
 #include <mutex>
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/ResponseCache.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/facade/SDKSetUp.h"
 #include "sdk/facade/VQLoginVC.h"
 #include "sdk/net/AccountCalls.h"
 #include "sdk/pay/VQPayUntil.h"
@@ -29,7 +31,34 @@ void installPresenter() {
   std::call_once(once, [] { SdkUiPresenter::install(); });
 }
 
+std::optional<platform::Value> moneyValue(const std::optional<KeltarSDK::Money>& money) {
+  if (!money) return std::nullopt;
+  return std::visit([](const auto& amount) { return platform::Value(amount); }, *money);
+}
+
+// {"code": "1", "msg": "购买成功"} as the game gets it.
+PayResult payResult(const platform::Value& result) {
+  PayResult out;
+  if (auto code = platform::textValue(platform::member(result, "code"))) out.code = platform::intValueOfText(*code);
+  out.message = platform::textValue(platform::member(result, "msg")).value_or("");
+  return out;
+}
+
+// The store answers on its own thread; by default the game hears it on the main loop.
+VQPayUntil::Completion deliverPayResult(KeltarSDK::PayCompletion completion) {
+  return [completion = std::move(completion)](const platform::Value& result) {
+    if (!completion) return;
+    if (!SDKSetUp::callbacksOnMainLoop() || platform::RunLoop::main().isMainThread()) {
+      completion(payResult(result));
+      return;
+    }
+    platform::postToMain([completion, answer = payResult(result)] { completion(answer); });
+  };
+}
+
 }  // namespace
+
+bool KeltarSDK::setUp(const SDKOptions& options, std::string* error) { return SDKSetUp::apply(options, error); }
 
 void KeltarSDK::didFinishLaunching() {
   installPresenter();
@@ -50,12 +79,12 @@ void KeltarSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailure fa
   VQLoginVC::loadAlterLoginVCResultSuccess(onSuccess, onFailure);
 }
 
-void KeltarSDK::loadToPayVCWithroleid(const Text& roleid, const std::optional<platform::Value>& money,
-                                      const Text& productId, const Text& serverid, const Text& productName,
-                                      const Text& productDesc, const Text& attach, PayCompletion completion) {
+void KeltarSDK::loadToPayVCWithroleid(const Text& roleid, const std::optional<Money>& money, const Text& productId,
+                                      const Text& serverid, const Text& productName, const Text& productDesc,
+                                      const Text& attach, PayCompletion completion) {
   installPresenter();
-  VQPayUntil::sharedInstance().addPayViewWithRoleId(roleid, money, productId, serverid, productName, productDesc,
-                                                    attach, std::move(completion));
+  VQPayUntil::sharedInstance().addPayViewWithRoleId(roleid, moneyValue(money), productId, serverid, productName,
+                                                    productDesc, attach, deliverPayResult(std::move(completion)));
 }
 
 void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleName, const Text& roleLevel,

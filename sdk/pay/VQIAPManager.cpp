@@ -195,7 +195,7 @@ void VQIAPManager::purchasedTransaction(platform::PaymentQueue& queue, const Pay
     order = IapTransactionOrders::find(transaction.transactionIdentifier);
   }
   if (!order) {
-    platform::log("A purchase without a known order is left with the store: " + transaction.transactionIdentifier);
+    platform::log(platform::LogLevel::warning, "A purchase without a known order is left with the store: " + transaction.transactionIdentifier);
     return;
   }
   verifyPurchaseWithPaymentTransaction(queue, transaction, *order, running);

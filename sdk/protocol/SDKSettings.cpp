@@ -75,7 +75,7 @@ platform::Value hostOverrides(const platform::Bundle& main) {
   std::string error;
   auto vq = platform::readPropertyListFile(file->string(), &error);
   if (vq && vq->is_object()) return *vq;
-  platform::log("SDK settings: VQ.plist cannot be read (" + (vq ? std::string("not a dictionary") : error) +
+  platform::log(platform::LogLevel::warning, "SDK settings: VQ.plist cannot be read (" + (vq ? std::string("not a dictionary") : error) +
                 "); its settings are not applied");
   return platform::Value::object();
 }
@@ -84,7 +84,7 @@ std::optional<SettingsValues> loadFromMainBundle() {
   const auto main = platform::Bundle::main();
   const auto sdkBundle = main->pathForResource("VQSDK", "bundle");
   if (!sdkBundle) {
-    platform::log("SDK settings: VQSDK.bundle is missing from the main bundle");
+    platform::log(platform::LogLevel::error, "SDK settings: VQSDK.bundle is missing from the main bundle");
     return std::nullopt;
   }
   const auto file = *sdkBundle / "VQSDKSettings.plist";
@@ -92,7 +92,7 @@ std::optional<SettingsValues> loadFromMainBundle() {
   const auto settings = platform::readPropertyListFile(file.string(), &error);
   std::optional<SettingsValues> values;
   if (settings) values = SettingsValues::fromDictionary(*settings, hostOverrides(*main), &error);
-  if (!values) platform::log("SDK settings: " + file.string() + " is unusable: " + error);
+  if (!values) platform::log(platform::LogLevel::error, "SDK settings: " + file.string() + " is unusable: " + error);
   return values;
 }
 

@@ -50,7 +50,7 @@ std::shared_ptr<VQSuWebVC> VQSuWebVC::open(platform::NavigationController& navig
   auto page = std::dynamic_pointer_cast<VQSuWebVC>(
       platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
   if (!page) {
-    platform::log("VQSuWebVC: cannot open the web page: " + error);
+    platform::log(platform::LogLevel::warning, "VQSuWebVC: cannot open the web page: " + error);
     return nullptr;
   }
   page->setName(name);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "keltar/KeltarSDK.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventGenerator.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "sdk/facade/KeltarSDK.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "sdk/facade/VQLoginVC.h"
 #include "sdk/login/VQPostNameView.h"
 #include "sdk/login/VQPwdLoginView.h"

@@ -1,4 +1,4 @@
-#include "sdk/facade/KeltarSDK.h"
+#include "keltar/KeltarSDK.h"
 
 #include <gtest/gtest.h>
 
