@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/login/VQGameOverView.h"
+#include "sdk/net/FailureCode.h"
 #include "sdk/ui/HBXWindowManager.h"
 
 namespace keltar {
@@ -65,7 +66,7 @@ std::function<void()> HBXHelperBtn::logoutBlock() {
   return [weak] {
     const auto self = weak.lock();
     if (!self) return;
-    if (const CodedFailure failed = self->FailedBlock_) failed(std::string("注销"), std::string("-9"));
+    if (const CodedFailure failed = self->FailedBlock_) failed(std::string("注销"), codeText(FailureCode::loggedOutInUserCenter));
     self->stopTimer();
   };
 }

@@ -10,6 +10,7 @@
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 #include "sdk/ui/HBXMessage.h"
 
 namespace keltar {
@@ -71,7 +72,7 @@ void VQGiftCell::claim() {
         // A reply that does not decode says nothing of the claim: it is told as a failure.
         if (!reply) return HBXMessage::showMessage(std::string("服务器错误"));
         HBXMessage::showMessage(platform::textValue(platform::member(*reply, "b")));
-        if (platform::intValue(platform::member(*reply, "a")) == 0) return;
+        if (serverStatus(platform::member(*reply, "a")) == ServerStatus::refused) return;
         auto me = weak.lock();
         if (me && me->doRefrsh_) me->doRefrsh_();
       },

@@ -146,7 +146,7 @@ void VQSuUserVC::goBack() {
 // The callback may reach the game, which may do anything; the screen holds itself meanwhile.
 void VQSuUserVC::doLogout() {
   auto protector = self();
-  ShareVale::sharedInstance().setLoginStyle(2);
+  ShareVale::sharedInstance().setLoginStyle(LoginStyle::loggedOut);
   if (logoutBlock_) {
     auto block = logoutBlock_;
     block();

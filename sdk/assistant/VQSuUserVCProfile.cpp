@@ -8,6 +8,7 @@
 #include "sdk/core/StringUtilities.h"
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 #include "sdk/ui/ColorHelpers.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ImageViewHelpers.h"
@@ -47,7 +48,7 @@ void VQSuUserVC::loadData() {
       [weak](Value reply) {
         auto me = weak.lock();
         if (!me) return;
-        if (platform::intValue(platform::member(reply, "a")) != 1) {
+        if (serverStatus(platform::member(reply, "a")) != ServerStatus::success) {
           HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), me->view());
           return;
         }

@@ -5,6 +5,7 @@
 #include "sdk/core/ShareVale.h"
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ViewFromXib.h"
 
@@ -44,7 +45,7 @@ platform::Value VQUserMsgVC::listParameters() const {
 // The first page counts only with status "a" = 1; another status shows the server's message.
 void VQUserMsgVC::tableViewDidTriggerHeaderRefresh() {
   loadPage(true, EndpointTable::messageList, listParameters(), [this](const platform::Value& reply) {
-    if (platform::intValue(platform::member(reply, "a")) != 1) {
+    if (serverStatus(platform::member(reply, "a")) != ServerStatus::success) {
       HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), view());
       return;
     }
@@ -89,7 +90,7 @@ void VQUserMsgVC::readNewsWithModel(const std::shared_ptr<VQUserMsgModel>& model
       std::string(EndpointTable::message), parameters,
       [weak, model, indexPath](platform::Value reply) {
         auto me = weak.lock();
-        if (me && platform::intValue(platform::member(reply, "a")) == 1) me->didReadMessage(model, indexPath);
+        if (me && serverStatus(platform::member(reply, "a")) == ServerStatus::success) me->didReadMessage(model, indexPath);
       },
       [](platform::HttpError) {});
 }

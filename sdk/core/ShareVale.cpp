@@ -176,8 +176,8 @@ void ShareVale::setDefaultsValue(const std::string& key, const std::optional<pla
   defaults.synchronize();
 }
 
-std::uint64_t ShareVale::loginStyle() const {
-  return static_cast<std::uint64_t>(getUserDefaults().integerForKey(kLoginStyleKey));
+LoginStyle ShareVale::loginStyle() const {
+  return static_cast<LoginStyle>(getUserDefaults().integerForKey(kLoginStyleKey));
 }
 
 void ShareVale::setDefaultsInteger(const std::string& key, std::int64_t v) const {
@@ -186,7 +186,7 @@ void ShareVale::setDefaultsInteger(const std::string& key, std::int64_t v) const
   defaults.synchronize();
 }
 
-void ShareVale::setLoginStyle(std::uint64_t v) { setDefaultsInteger(kLoginStyleKey, static_cast<std::int64_t>(v)); }
+void ShareVale::setLoginStyle(LoginStyle v) { setDefaultsInteger(kLoginStyleKey, static_cast<std::int64_t>(v)); }
 
 ShareVale::Text ShareVale::userName() const { return defaultsText(kUserNameKey); }
 void ShareVale::setUserName(const Text& v) { setDefaultsValue(kUserNameKey, toValue(v)); }

@@ -21,6 +21,7 @@
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "sdk/core/LoginStyle.h"
 
 namespace keltar {
 
@@ -69,9 +70,9 @@ class ShareVale {
   void setZoneId(Text v) { zoneId_ = std::move(v); }
 
   // --- User-defaults values (an absent text is stored by removing the key) ------------------
-  // 1 logged in, 0 backed out of real-name entry, 2 logged out; absent reads as 0.
-  std::uint64_t loginStyle() const;
-  void setLoginStyle(std::uint64_t v);
+  // Absent reads as 0 (backedOutOfRealName).
+  LoginStyle loginStyle() const;
+  void setLoginStyle(LoginStyle v);
   Text userName() const;
   void setUserName(const Text& v);
   Text passWord();  // secret, in the key store under "VQ_pwd"

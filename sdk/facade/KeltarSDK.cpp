@@ -24,6 +24,13 @@ constexpr const char* kCacheDirectory = "nsurlcache";
 
 bool missing(const KeltarSDK::Text& text) { return !text || text->empty(); }
 
+// What a role report tells the game.
+enum class RoleReport : std::int64_t {
+  refused = 0,       // the server refused it, or it got no answer
+  stored = 1,
+  fieldMissing = 2,  // nothing was sent
+};
+
 // The lower folders show their texts through the view toolkit from the first entry point on,
 // also for a game that calls another entry point before the launch one.
 void installPresenter() {
@@ -91,11 +98,11 @@ void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleNa
                                           const Text& zoneId, const Text& zoneName, const Text& attach,
                                           RoleResult block) {
   installPresenter();
-  auto answer = [block](std::int64_t result) {
-    if (block) block(result);
+  auto answer = [block](RoleReport result) {
+    if (block) block(static_cast<std::int64_t>(result));
   };
   if (missing(roleId) || missing(roleName) || missing(roleLevel) || missing(zoneId) || missing(zoneName)) {
-    answer(2);
+    answer(RoleReport::fieldMissing);
     return;
   }
   platform::Value role = platform::Value::object();
@@ -105,7 +112,8 @@ void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleNa
   role["zoneId"] = *zoneId;
   role["zoneName"] = *zoneName;
   role["ext"] = attach.value_or("");
-  SetRoleInfoWithInfoDic(role, [answer] { answer(1); }, [answer](const CallText&) { answer(0); });
+  SetRoleInfoWithInfoDic(
+      role, [answer] { answer(RoleReport::stored); }, [answer](const CallText&) { answer(RoleReport::refused); });
 }
 
 void KeltarSDK::LoginOut() {
@@ -113,7 +121,7 @@ void KeltarSDK::LoginOut() {
   HBXHelperBtn::hide();
   HBXHelperBtn::shared()->stopTimer();
   LonginOutSendToService();
-  ShareVale::sharedInstance().setLoginStyle(2);
+  ShareVale::sharedInstance().setLoginStyle(LoginStyle::loggedOut);
 }
 
 }  // namespace keltar

@@ -20,6 +20,8 @@
 #include "sdk/login/VQRandomLoginView.h"
 #include "sdk/login/VQUpdateView.h"
 #include "sdk/net/AccountCalls.h"
+#include "sdk/net/FailureCode.h"
+#include "sdk/protocol/ServerStatus.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/VQBaseNav.h"
 #include "sdk/ui/ViewFrame.h"
@@ -149,7 +151,7 @@ void VQLoginVC::_initUI() {
   _initScrollView();
   fillPasswordForm();
   auto& session = ShareVale::sharedInstance();
-  if (session.loginStyle() == 1 && !session.isNotAutoLogin()) pwdLoginWithName(session.userName(), session.passWord());
+  if (session.loginStyle() == LoginStyle::loggedIn && !session.isNotAutoLogin()) pwdLoginWithName(session.userName(), session.passWord());
 }
 
 void VQLoginVC::_initScrollView() {
@@ -232,7 +234,7 @@ std::shared_ptr<VQPostNameView> VQLoginVC::realView() {
     auto me = weak.lock();
     if (!me) return;
     me->hideHUD();
-    ShareVale::sharedInstance().setLoginStyle(0);
+    ShareVale::sharedInstance().setLoginStyle(LoginStyle::backedOutOfRealName);
   });
   return realView_;
 }
@@ -292,13 +294,13 @@ void VQLoginVC::pwdLoginWithName(const Text& name, const Text& pwd) {
         session.setPassWord(r->urserPwd());
         session.setSid(r->sid());
         session.setIsRz(r->isck());
-        session.setLoginStyle(1);
+        session.setLoginStyle(LoginStyle::loggedIn);
         me->loginData_ = r;
         me->initGameView();
       },
       [me](const Text& message, const Text& code) {
         me->hideHUD();
-        if (integerOf(code) == -100) {
+        if (serverStatus(code) == ServerStatus::updateRequired) {
           me->showUpdatePrompt(message);
           return;
         }
@@ -319,7 +321,7 @@ void VQLoginVC::doRegisterWithName(const Text& name, const Text& pwd) {
       [me](const Text& message) {
         me->hideHUD();
         me->toastOnPanel(message);
-        me->loginFailedMessage(message, std::string("-8"));
+        me->loginFailedMessage(message, codeText(FailureCode::registrationFailed));
       });
 }
 
@@ -335,7 +337,7 @@ void VQLoginVC::doPhoneRegisterWithNumber(const Text& number, const Text& code, 
       [me](const Text& message) {
         me->hideHUD();
         me->toastOnPanel(message);
-        me->loginFailedMessage(message, std::string("-8"));
+        me->loginFailedMessage(message, codeText(FailureCode::registrationFailed));
       });
 }
 

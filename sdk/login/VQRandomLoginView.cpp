@@ -11,6 +11,7 @@
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/web/VQSuWebVC.h"
 
@@ -46,7 +47,7 @@ void VQRandomLoginView::awakeFromNib() {
       std::string(EndpointTable::oneRegister), body,
       [weakSelf](std::optional<platform::Value> reply) {
         auto self = weakSelf.lock();
-        if (!self || !reply || platform::intValue(platform::member(*reply, "z")) != 1) return;
+        if (!self || !reply || serverStatus(platform::member(*reply, "z")) != ServerStatus::success) return;
         if (auto name = self->nameF()) name->setText(platform::textValue(platform::member(*reply, "b")).value_or(""));
       },
       [](platform::HttpError) {});

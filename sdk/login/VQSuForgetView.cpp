@@ -10,6 +10,7 @@
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 #include "sdk/ui/HBXMessage.h"
 
 namespace keltar {
@@ -118,7 +119,7 @@ void VQSuForgetView::doCommit() {
           return;
         }
         HBXMessage::showMessage(platform::textValue(platform::member(*reply, "b")), self);
-        if (platform::intValue(platform::member(*reply, "a")) != 1) return;
+        if (serverStatus(platform::member(*reply, "a")) != ServerStatus::success) return;
         platform::RunLoop::main().postAfter(kCloseDelay, [self] { self->doClose(); });
       },
       [self](const platform::HttpError&) { HBXMessage::showMessage(std::string(kServerError), self); });

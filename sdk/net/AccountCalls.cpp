@@ -8,10 +8,12 @@
 #include "platform/foundation/Log.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/UiPresenter.h"
+#include "sdk/net/FailureCode.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 
 namespace keltar {
 
@@ -22,9 +24,6 @@ namespace {
 
 constexpr const char* kCannotConnect = "无法连接服务器";
 constexpr const char* kNoticeCannotConnect = "无法链接服务器";
-constexpr const char* kUnreachableCode = "501";
-constexpr std::int64_t kUpdateRequired = -100;
-constexpr std::int64_t kPlayTimeUsedUp = -2;
 
 std::optional<Value> valueOf(const CallText& text) {
   if (!text) return std::nullopt;
@@ -39,9 +38,9 @@ void assignIfPresent(Value& dict, const CallText& text, const char* key) {
   if (text) dict[key] = *text;
 }
 
-// A missing reply or entry reads as 0.
-std::int64_t statusOf(const Reply& reply, std::string_view key) {
-  return reply ? platform::intValue(platform::member(*reply, key)) : 0;
+// A missing reply or entry reads as refused.
+ServerStatus statusOf(const Reply& reply, std::string_view key) {
+  return reply ? serverStatus(platform::member(*reply, key)) : ServerStatus::refused;
 }
 
 CallText textOf(const Reply& reply, std::string_view key) {
@@ -96,7 +95,7 @@ void loginSucceeded(const Reply& reply, const std::function<void(std::shared_ptr
 HBXNetSignTool::Success registrationReply(std::function<void(std::shared_ptr<RegisterResult>)> success,
                                           MessageFailure failed) {
   return [success = std::move(success), failed = std::move(failed)](Reply reply) {
-    if (statusOf(reply, "z") == 1) {
+    if (statusOf(reply, "z") == ServerStatus::success) {
       if (success) success(RegisterResult::responseWithDic(*reply));
     } else if (failed) {
       failed(textOf(reply, "d"));
@@ -123,15 +122,15 @@ void LonginWithUsername(const CallText& name, const CallText& password,
       EndpointTable::login, dict,
       [success = std::move(success), failed](Reply reply) {
         logLoginReply(reply);
-        const std::int64_t status = statusOf(reply, "z");
-        if (status == 1) {
+        const ServerStatus status = statusOf(reply, "z");
+        if (status == ServerStatus::success) {
           loginSucceeded(reply, success);
         } else if (failed) {
-          failed(textOf(reply, status == kUpdateRequired ? "qdurl" : "x"), textOf(reply, "z"));
+          failed(textOf(reply, status == ServerStatus::updateRequired ? "qdurl" : "x"), textOf(reply, "z"));
         }
       },
       [failed](const platform::HttpError&) {
-        if (failed) failed(std::string(kCannotConnect), std::string(kUnreachableCode));
+        if (failed) failed(std::string(kCannotConnect), codeText(FailureCode::serverUnreachable));
       });
 }
 
@@ -156,7 +155,7 @@ void getAuthCodeWithPhoneNumber(const CallText& phoneNumber,
   post(
       EndpointTable::registerCode, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "z") == 1) {
+        if (statusOf(reply, "z") == ServerStatus::success) {
           auto result = std::make_shared<RegisterResult>();
           result->setMesage(textOf(reply, "d"));
           if (success) success(std::move(result));
@@ -189,7 +188,7 @@ void getSdkCodeWithNumber(const CallText& phoneNumber, const CallText& name, con
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::passwordResetCode), params,
       [success = std::move(success), failed](Value reply) {
-        if (platform::intValue(platform::member(reply, "a")) == 1) {
+        if (serverStatus(platform::member(reply, "a")) == ServerStatus::success) {
           auto result = std::make_shared<VQBaseResponse>();
           result->setMesage(std::string("验证码已发送"));
           if (success) success(std::move(result));
@@ -212,7 +211,7 @@ void postRealNameToServerWithRealName(const CallText& realName, const CallText& 
   post(
       EndpointTable::idCheck, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "z") == 1) {
+        if (statusOf(reply, "z") == ServerStatus::success) {
           if (success) success(rzResult::responseWithDic(*reply));
         } else if (failed) {
           failed(textOf(reply, "b"));
@@ -230,14 +229,14 @@ void GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNotice>)> succes
   post(
       EndpointTable::notice, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "code") == 1) {
+        if (statusOf(reply, "code") == ServerStatus::success) {
           if (success) success(GetNotice::responseWithDic(*reply));
         } else if (failed) {
           failed(std::string("获取失败"), textOf(reply, "code"));
         }
       },
       [failed](const platform::HttpError&) {
-        if (failed) failed(std::string(kNoticeCannotConnect), std::string(kUnreachableCode));
+        if (failed) failed(std::string(kNoticeCannotConnect), codeText(FailureCode::serverUnreachable));
       });
 }
 
@@ -276,7 +275,7 @@ void SetRoleInfoWithInfoDic(const platform::Value& infoDic, std::function<void()
   post(
       EndpointTable::setRole, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "code") == 1) {
+        if (statusOf(reply, "code") == ServerStatus::success) {
           if (success) success();
         } else if (failed) {
           failed(std::string("信息错误"));
@@ -293,7 +292,7 @@ void doUploadUserOlineTimeBlock(std::function<void(const CallText& message)> loc
   post(
       EndpointTable::playTime, dict,
       [lockout = std::move(lockout)](Reply reply) {
-        if (statusOf(reply, "z") == kPlayTimeUsedUp && lockout) lockout(textOf(reply, "b"));
+        if (statusOf(reply, "z") == ServerStatus::playTimeUsedUp && lockout) lockout(textOf(reply, "b"));
       },
       [](const platform::HttpError&) {});
 }

@@ -12,6 +12,7 @@
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 
 namespace keltar {
 
@@ -19,19 +20,6 @@ using platform::PaymentTransaction;
 using platform::TransactionState;
 
 namespace {
-
-const char* messageOf(int type) {
-  switch (type) {
-    case 1: return "购买成功";
-    case 0: return "订单校验成功";
-    case -1: return "购买失败";
-    case -2: return "用户取消购买";
-    case -3: return "订单校验失败";
-    case -4: return "不允许程序内付费";
-    case -5: return "没有该商品id";
-    default: return "";
-  }
-}
 
 std::optional<platform::Value> orderValueOf(const VQIAPManager::Text& text) {
   if (!text) return std::nullopt;
@@ -72,7 +60,7 @@ void VQIAPManager::startPurchaseWithID(const Text& productId, CompletionHandle c
     _iAPCompletionHandle = std::move(completeHandle);
   }
   if (!platform::PaymentQueue::canMakePayments()) {
-    handleActionWithType(-4);
+    handleActionWithType(PurchaseResult::paymentsNotAllowed);
     return;
   }
   std::shared_ptr<platform::ProductsRequest> request = platform::ProductsRequest::create({*productId});
@@ -99,13 +87,13 @@ void VQIAPManager::watchRequest(const std::shared_ptr<platform::ProductsRequest>
     std::shared_ptr<platform::ProductsRequest> timedOut = watched.lock();
     if (!self || !timedOut || !self->endRequest(*timedOut)) return;
     timedOut->cancel();
-    self->handleActionWithType(-1);
+    self->handleActionWithType(PurchaseResult::failed);
   });
   std::lock_guard lock(mutex_);
   if (request_ == request) requestTimer_ = timer;
 }
 
-void VQIAPManager::handleActionWithType(int type) {
+void VQIAPManager::handleActionWithType(PurchaseResult type) {
   CompletionHandle handle;
   {
     std::lock_guard lock(mutex_);
@@ -144,7 +132,7 @@ void VQIAPManager::didReceiveResponse(platform::ProductsRequest& request,
   }
   // A list without the product asked for is as good as an empty one.
   if (!product) {
-    handleActionWithType(-5);
+    handleActionWithType(PurchaseResult::unknownProduct);
     return;
   }
   platform::log("_iapMoney = " + product->price);
@@ -158,11 +146,11 @@ void VQIAPManager::didReceiveResponse(platform::ProductsRequest& request,
 // A product request that fails, or ends without a product list, ends the purchase: otherwise it
 // would run for ever and the caller would refuse every later purchase.
 void VQIAPManager::didFailWithError(platform::ProductsRequest& request, const platform::StoreError&) {
-  if (endRequest(request)) handleActionWithType(-1);
+  if (endRequest(request)) handleActionWithType(PurchaseResult::failed);
 }
 
 void VQIAPManager::requestDidFinish(platform::ProductsRequest& request) {
-  if (endRequest(request)) handleActionWithType(-1);
+  if (endRequest(request)) handleActionWithType(PurchaseResult::failed);
 }
 
 void VQIAPManager::updatedTransactions(platform::PaymentQueue& queue,
@@ -239,7 +227,7 @@ void VQIAPManager::reached(VerificationStep step) {
 
 void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const PaymentTransaction& transaction) {
   const bool cancelled = transaction.error && transaction.error->code == platform::StoreError::paymentCancelled;
-  handleActionWithType(cancelled ? -2 : -1);
+  handleActionWithType(cancelled ? PurchaseResult::cancelled : PurchaseResult::failed);
   queue.finishTransaction(transaction);
 }
 
@@ -251,7 +239,7 @@ void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& 
   reached(VerificationStep::transactionPaid);
   std::optional<std::string> receipt = platform::readFile(platform::appStoreReceiptPath().string());
   if (!receipt) {
-    if (report) handleActionWithType(-3);
+    if (report) handleActionWithType(PurchaseResult::verificationFailed);
     return;
   }
   ShareVale::sharedInstance().saveUserIapOrderId(order.orderId, receipt, order.money);
@@ -275,13 +263,14 @@ void VQIAPManager::postReceipt(const IapOrder& order, const std::string& receipt
         std::shared_ptr<VQIAPManager> self = weak.lock();
         if (!self) return;
         self->reached(VerificationStep::answerArrived);
-        const bool accepted = reply && platform::intValue(platform::member(*reply, "z")) == 1;
+        const bool accepted = reply && serverStatus(platform::member(*reply, "z")) == ServerStatus::success;
         if (accepted) ShareVale::sharedInstance().delIapOrderId(orderId);
-        if (report) self->handleActionWithType(accepted ? 1 : -3);
+        if (!report) return;
+        self->handleActionWithType(accepted ? PurchaseResult::succeeded : PurchaseResult::verificationFailed);
       },
       [weak, report](const platform::HttpError&) {
         std::shared_ptr<VQIAPManager> self = weak.lock();
-        if (self && report) self->handleActionWithType(-3);
+        if (self && report) self->handleActionWithType(PurchaseResult::verificationFailed);
       });
 }
 

@@ -1,14 +1,11 @@
 #pragma once
-// Drives the store for one product purchase at a time and turns every outcome into one result
-// code with a fixed message for the handler of the running purchase:
-//
-//    1 "购买成功"          the server accepted the receipt
-//    0 "订单校验成功"      (not raised)
-//   -1 "购买失败"          the payment or the product request failed (or gave no answer in time)
-//   -2 "用户取消购买"      the player cancelled the payment sheet
-//   -3 "订单校验失败"      no receipt, the server refused it, or the verification got no answer
-//   -4 "不允许程序内付费"  the device does not allow payments
-//   -5 "没有该商品id"      the store does not sell the product
+// Drives the store for one product purchase at a time and turns every outcome into one
+// PurchaseResult with its fixed message for the handler of the running purchase: succeeded once
+// the server accepted the receipt; failed when the payment or the product request failed (or
+// gave no answer in time); cancelled when the player cancelled the payment sheet;
+// verificationFailed without a receipt, when the server refused it or the verification got no
+// answer; paymentsNotAllowed when the device does not allow payments; unknownProduct when the
+// store does not sell the product.
 //
 // A purchased transaction is verified with the platform server ("Appstore/result"): its receipt
 // is filed as a pending order (ShareVale) before the transaction is finished, and the pending
@@ -36,6 +33,7 @@
 #include "platform/store/PaymentQueue.h"
 #include "platform/store/ProductsRequest.h"
 #include "sdk/pay/IapTransactionOrders.h"
+#include "sdk/pay/PurchaseResult.h"
 
 namespace keltar {
 
@@ -44,7 +42,7 @@ class VQIAPManager : public platform::TransactionObserver,
                      public std::enable_shared_from_this<VQIAPManager> {
  public:
   using Text = std::optional<std::string>;
-  using CompletionHandle = std::function<void(int code, const std::string& message)>;
+  using CompletionHandle = std::function<void(PurchaseResult code, const std::string& message)>;
 
   // The steps between a paid transaction and its verified answer.
   enum class VerificationStep {
@@ -89,7 +87,7 @@ class VQIAPManager : public platform::TransactionObserver,
   VQIAPManager();
 
   // Calls the stored handler with the code and its message; nothing without a handler.
-  void handleActionWithType(int type);
+  void handleActionWithType(PurchaseResult type);
   void purchasedTransaction(platform::PaymentQueue& queue, const platform::PaymentTransaction& transaction,
                             bool running);
   // Files, posts and finishes; `report` gives the outcome to the running purchase's handler.
@@ -102,7 +100,7 @@ class VQIAPManager : public platform::TransactionObserver,
   bool isRunningTransaction(const platform::PaymentTransaction& transaction);
   void reached(VerificationStep step);
   void postReceipt(const IapOrder& order, const std::string& receipt, bool report);
-  // Ends the purchase with -1 when `request` has not answered in productsRequestTimeout.
+  // Ends the purchase as failed when `request` has not answered in productsRequestTimeout.
   void watchRequest(const std::shared_ptr<platform::ProductsRequest>& request);
   // Ends the running product request; true when it was `request` and gave no product list.
   // Answers of an earlier purchase's request are ignored.

@@ -14,6 +14,7 @@
 #include "sdk/net/RequestFields.h"
 #include "sdk/pay/VQIAPManager.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/ServerStatus.h"
 
 namespace keltar {
 
@@ -21,7 +22,7 @@ using platform::Value;
 
 namespace {
 
-Value result(const std::string& message, const std::string& code) { return {{"msg", message}, {"code", code}}; }
+Value result(const std::string& message, PurchaseResult code) { return {{"msg", message}, {"code", codeText(code)}}; }
 
 std::optional<Value> valueOf(const VQPayUntil::Text& text) {
   if (!text) return std::nullopt;
@@ -75,7 +76,7 @@ void VQPayUntil::addPayViewWithRoleId(const Text& roleId, const std::optional<Va
   }
   const Text userName = ShareVale::sharedInstance().userName();
   if (!userName || userName->empty()) {
-    if (completion) completion(result("请先登录", "-1"));
+    if (completion) completion(result("请先登录", PurchaseResult::failed));
     toast.show("请先登录");
     return;
   }
@@ -94,7 +95,7 @@ void VQPayUntil::postOrder(const Value& params, Completion completion, const Tex
       [weak, completion, productId, orderId](std::optional<Value> reply) {
         std::shared_ptr<VQPayUntil> self = weak.lock();
         if (!self) return;
-        if (reply && platform::intValue(platform::member(*reply, "z")) == 1) {
+        if (reply && serverStatus(platform::member(*reply, "z")) == ServerStatus::success) {
           self->doIapPayWithOrderId(orderId, productId, completion);
           return;
         }
@@ -110,7 +111,7 @@ void VQPayUntil::postOrder(const Value& params, Completion completion, const Tex
 void VQPayUntil::endWithFailure(const Completion& completion, const std::string& message) {
   _isPaying.store(false);
   hideHUD(hud_);
-  if (completion) completion(result(message, "-1"));
+  if (completion) completion(result(message, PurchaseResult::failed));
 }
 
 // The busy flag is cleared once the completion has returned, so a purchase requested from
@@ -121,10 +122,10 @@ void VQPayUntil::doIapPayWithOrderId(const std::string& orderId, const Text& pro
   std::weak_ptr<VQPayUntil> weak = weak_from_this();
   // This purchase's HUD: a purchase started once the flag is clear shows its own.
   std::weak_ptr<platform::ProgressHUD> hud = hud_;
-  manager.startPurchaseWithID(productId, [weak, completion, hud](int code, const std::string& message) {
+  manager.startPurchaseWithID(productId, [weak, completion, hud](PurchaseResult code, const std::string& message) {
     std::shared_ptr<VQPayUntil> self = weak.lock();
     if (!self) return;
-    if (completion) completion(Value{{"code", std::to_string(code)}, {"msg", message}});
+    if (completion) completion(Value{{"code", codeText(code)}, {"msg", message}});
     self->_isPaying.store(false);
     platform::RunLoop::main().post([hud] { hideHUD(hud); });
   });

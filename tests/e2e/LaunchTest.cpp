@@ -58,7 +58,7 @@ TEST_F(Launch, FirstLaunchRegistersOneKeySkipsRealNameReadsTheNoticeAndEntersThe
   EXPECT_FALSE(button->isHidden());
   EXPECT_EQ(button->superview(), game);
   EXPECT_TRUE(button->timer());
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 1u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedIn);
   settle(VQLoginVC::kWindowFadeOut);
   EXPECT_TRUE(controller.expired());
   EXPECT_FALSE(loginVC());

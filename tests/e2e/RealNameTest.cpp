@@ -49,7 +49,7 @@ TEST_F(RealName, WhenItCannotBeSkippedThePlayerGoesBackOrVerifiesAndTheGameGetsT
   // Back: the forms again, nothing undone but the login state.
   ASSERT_TRUE(tapOn("backBtn"));
   EXPECT_FALSE(find("postNameView"));
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 0u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::backedOutOfRealName);
   settle(platform::ProgressHUD::kFadeDuration);
   EXPECT_FALSE(platform::ProgressHUD::HUDForView(vc->loginView()));
   EXPECT_EQ(ShareVale::sharedInstance().userName(), account);
@@ -78,7 +78,7 @@ TEST_F(RealName, WhenItCannotBeSkippedThePlayerGoesBackOrVerifiesAndTheGameGetsT
   EXPECT_EQ(host.successes[0].userName, account);
   EXPECT_EQ(host.successes[0].rzStatus, "1");  // from the real-name reply
   EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 1u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedIn);
 }
 
 TEST_F(RealName, ASkipWhileTheEntryIsSentEntersTheGameOnce) {

@@ -21,7 +21,7 @@ TEST_F(RefusedLogin, AWrongPasswordIsToldOnThePanelAndToTheGameAndThePlayerTries
   EXPECT_TRUE(holdsLabel(*loginVC()->loginView(), message));  // the toast is over the panel
   settle(platform::ProgressHUD::kFadeDuration);
   EXPECT_FALSE(platform::ProgressHUD::HUDForView(loginVC()->loginView()));
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 0u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::backedOutOfRealName);
 
   ASSERT_TRUE(typeInto("pwdLoginPassword", kAdultPassword));
   ASSERT_TRUE(tapOn("pwdLoginSubmit"));

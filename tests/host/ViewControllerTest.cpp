@@ -67,7 +67,7 @@ TEST_F(DemoGame, WhileNobodyIsLoggedInPayRoleAndLogoutOnlyWarn) {
     EXPECT_FALSE(alert());
   }
   EXPECT_TRUE(heard.empty());
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 0u);  // LoginOut was not called
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::backedOutOfRealName);  // LoginOut was not called
 }
 
 TEST_F(DemoGame, ALoginTitlesTheButtonWithTheNameAndASecondTapOpensNothing) {
@@ -103,7 +103,7 @@ TEST_F(DemoGame, LoggingOutEndsTheSessionEitherFromTheGameOrFromTheUserCenter) {
   EXPECT_FALSE(screen().userName());
   EXPECT_EQ(loginTitle(), "登录");
   EXPECT_EQ(screen().loginBtn()->titleLabel()->font(), platform::Font::boldSystem(20));
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
   EXPECT_TRUE(HBXHelperBtn::shared()->isHidden());
 
   logInAsAdult();

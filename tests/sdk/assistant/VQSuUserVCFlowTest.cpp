@@ -104,7 +104,7 @@ TEST_F(VQSuUserVCFlowTest, LogoutReachesTheGameOnceAndStopsTheTimer) {
   EXPECT_EQ(failures, (std::vector<std::pair<CallText, CallText>>{{"注销", "-9"}}));
   EXPECT_FALSE(floatingButton()->timer());
   EXPECT_TRUE(timer->isCancelled());
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
   EXPECT_FALSE(navigation());
   platform::RunLoop::main().fastForwardBy(600);
   EXPECT_EQ(failures.size(), 1u);

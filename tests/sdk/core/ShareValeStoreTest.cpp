@@ -25,7 +25,7 @@ class ShareValeStoreTest : public ::testing::Test {
 };
 
 TEST_F(ShareValeStoreTest, UserDefaultsValuesReadAsAbsentOrZeroOnAFreshInstall) {
-  EXPECT_EQ(share().loginStyle(), 0u);
+  EXPECT_EQ(share().loginStyle(), LoginStyle::backedOutOfRealName);
   EXPECT_EQ(share().userName(), std::nullopt);
   EXPECT_EQ(share().passWord(), std::nullopt);
   EXPECT_EQ(share().sid(), std::nullopt);
@@ -36,7 +36,7 @@ TEST_F(ShareValeStoreTest, UserDefaultsValuesReadAsAbsentOrZeroOnAFreshInstall) 
 }
 
 TEST_F(ShareValeStoreTest, UserDefaultsValuesSurviveARelaunchUnderTheirKeys) {
-  share().setLoginStyle(2);
+  share().setLoginStyle(LoginStyle::loggedOut);
   share().setUserName("player01");
   share().setNoticeId("n7");
   share().setPtbValue("12");
@@ -48,7 +48,7 @@ TEST_F(ShareValeStoreTest, UserDefaultsValuesSurviveARelaunchUnderTheirKeys) {
   share().setSuCouponCount(5);
   share().setIsNotAutoLogin(true);
   env.relaunch();
-  EXPECT_EQ(share().loginStyle(), 2u);
+  EXPECT_EQ(share().loginStyle(), LoginStyle::loggedOut);
   EXPECT_EQ(share().userName(), Text("player01"));
   EXPECT_EQ(share().noticeId(), Text("n7"));
   EXPECT_EQ(share().ptbValue(), Text("12"));
@@ -68,7 +68,7 @@ TEST_F(ShareValeStoreTest, EveryReadGoesToTheStoreAndAnAbsentTextRemovesTheKey) 
   defaults().setObject("VQ_sid", Value("from-elsewhere"));
   defaults().setInteger("VQ_LoginStyle", 1);
   EXPECT_EQ(share().sid(), Text("from-elsewhere"));
-  EXPECT_EQ(share().loginStyle(), 1u);
+  EXPECT_EQ(share().loginStyle(), LoginStyle::loggedIn);
   share().setSid(std::nullopt);
   EXPECT_EQ(defaults().objectForKey("VQ_sid"), std::nullopt);
   EXPECT_EQ(share().sid(), std::nullopt);

@@ -43,7 +43,7 @@ TEST_F(Facade, ARoleReportIsStoredForASignedInPlayerAndRefusedOtherwise) {
 TEST_F(Facade, LoginOutStopsTheTimerReportsAndMarksThePlayerLoggedOut) {
   // Without a login: nothing to cancel, still reported.
   KeltarSDK::LoginOut();
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
   EXPECT_TRUE(waitFor([] { return shows("退出成功"); }));
 
   ShareVale::sharedInstance().setNoticeId(std::string("1"));
@@ -60,7 +60,7 @@ TEST_F(Facade, LoginOutStopsTheTimerReportsAndMarksThePlayerLoggedOut) {
   EXPECT_TRUE(HBXHelperBtn::shared()->isHidden());
   EXPECT_FALSE(HBXHelperBtn::shared()->timer());
   EXPECT_TRUE(timer->isCancelled());
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
   EXPECT_TRUE(waitFor([] { return shows("退出成功"); }));
   EXPECT_EQ(ShareVale::sharedInstance().userName(), kAdult);  // kept for the next login screen
   EXPECT_EQ(report(std::string("r1"), std::string("一区")), std::vector<std::int64_t>{0});  // session closed
@@ -70,7 +70,7 @@ TEST_F(Facade, ALogoutInTheUserCenterReachesTheGameAsMinus9Once) {
   ShareVale::sharedInstance().setNoticeId(std::string("1"));
   ShareVale::sharedInstance().setUserName(std::string(kAdult));
   ShareVale::sharedInstance().setPassWord(std::string(kAdultPassword));
-  ShareVale::sharedInstance().setLoginStyle(1);
+  ShareVale::sharedInstance().setLoginStyle(LoginStyle::loggedIn);
   openLogin();
   ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
   auto timer = HBXHelperBtn::shared()->timer();

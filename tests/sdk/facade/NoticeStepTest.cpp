@@ -89,7 +89,7 @@ TEST_F(NoticeStep, ShowsANoticeOfStatusOneOrANewIdWithContentAndAlwaysReachesThe
     auto& session = ShareVale::sharedInstance();
     session.setUserName(std::string(kAdult));
     session.setPassWord(std::string(kAdultPassword));
-    session.setLoginStyle(1);
+    session.setLoginStyle(LoginStyle::loggedIn);
     session.setNoticeId(std::string("7"));
     openLogin();  // logs in automatically
     ASSERT_TRUE(waitFor([&] { return find("notice") || !host.successes.empty(); }));

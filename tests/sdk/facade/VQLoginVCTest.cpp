@@ -25,7 +25,7 @@ class LoginWindow : public LoginFixture {
     auto& session = ShareVale::sharedInstance();
     session.setUserName(std::string(kAdult));
     session.setPassWord(std::string(kAdultPassword));
-    session.setLoginStyle(loginStyle);
+    session.setLoginStyle(static_cast<LoginStyle>(loginStyle));
     session.setNoticeId(std::string("1"));
   }
 
@@ -222,7 +222,7 @@ TEST_F(LoginWindow, AGameThatLogsOutInsideItsSuccessCallbackGetsNoButtonAndNoRep
       [&](std::int64_t, const std::string&) { ADD_FAILURE(); });
   std::weak_ptr<VQLoginVC> vc = loginVC();
   ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
   EXPECT_TRUE(HBXHelperBtn::shared()->isHidden());
   EXPECT_FALSE(HBXHelperBtn::shared()->timer());
   settle(VQLoginVC::kWindowFadeOut);

@@ -82,7 +82,7 @@ TEST_F(VQSuRzViewTest, AVerdictArrivingAfterTheSessionEndedMarksNoOtherSession) 
   ASSERT_TRUE(platform::type(*form->nameF(), "张三"));
   ASSERT_TRUE(platform::type(*form->codeF(), "11010519491231002X"));
   platform::tap(*part<Button>(*form, "commitBtn"));
-  session.setLoginStyle(2);  // logged out before the answer came
+  session.setLoginStyle(LoginStyle::loggedOut);  // logged out before the answer came
   ASSERT_TRUE(waitFor([&] { return !form->superview(); }));
   EXPECT_EQ(rzCalls, 0);
   EXPECT_EQ(session.isRz(), "0");

@@ -38,9 +38,9 @@ using Result = std::pair<int, std::string>;
 class Results {
  public:
   VQIAPManager::CompletionHandle handler() {
-    return [this](int code, const std::string& message) {
+    return [this](PurchaseResult code, const std::string& message) {
       std::lock_guard lock(mutex_);
-      results_.emplace_back(code, message);
+      results_.emplace_back(static_cast<int>(code), message);
     };
   }
   std::vector<Result> all() const {
