@@ -151,7 +151,7 @@ TEST_F(SetUp, AWholeSessionThroughAutomation) {
   EXPECT_FALSE(automation::isShown("#pwdLoginName"));  // the login window is gone
   KeltarSDK::LoginOut();
   automation::wait(1);
-  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 2u);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
 }
 
 }  // namespace
