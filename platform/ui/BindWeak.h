@@ -5,7 +5,8 @@
 // callable that takes the owner first. When fn does not take the arguments the caller passes, it
 // is called with the bound ones only, so a method without parameters serves as a control action
 // or a gesture's action. The owner is a shared_ptr, a weak_ptr, or `this` of an object that
-// shares itself (a responder, or any class derived from enable_shared_from_this).
+// shares itself (a responder, or any class derived from enable_shared_from_this). sharedFrom(this)
+// holds such an object strongly as its own class, for work that keeps it until it has run.
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -44,6 +45,11 @@ decltype(auto) callOwner(T& owner, Fn& fn, Bound& bound, Args&&... args) {
 }
 
 }  // namespace detail
+
+template <class T>
+std::shared_ptr<T> sharedFrom(T* self) {
+  return std::static_pointer_cast<T>(self->shared_from_this());
+}
 
 template <class Owner, class Fn, class... Bound>
 auto bindWeak(const Owner& owner, Fn fn, Bound... bound) {

@@ -16,7 +16,6 @@ namespace keltar {
 namespace {
 
 std::shared_ptr<platform::ViewController> loadUserCenter() {
-  VQSuUserVC::registerLayoutClass();
   const auto bundle = getSdkBundle();
   std::string error = "no SDK bundle";
   auto controller = bundle ? platform::instantiateScene(bundle->bundlePath(), "VQSuTabBarVC", "VQSuUserVC", &error)

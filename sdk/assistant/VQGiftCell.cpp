@@ -1,6 +1,5 @@
 #include "sdk/assistant/VQGiftCell.h"
 
-#include <mutex>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -16,16 +15,13 @@
 namespace keltar {
 
 void VQGiftCell::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQGiftCell>("VQGiftCell", "TableViewCell")
-        .outlet("nameL", &VQGiftCell::nameL_)
-        .outlet("showL", &VQGiftCell::showL_)
-        .outlet("timeL", &VQGiftCell::timeL_)
-        .outlet("btn", &VQGiftCell::btn_)
-        .action("doBtnClick:", &VQGiftCell::doBtnClick);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQGiftCell>("VQGiftCell", "TableViewCell")
+      .outlet("nameL", &VQGiftCell::nameL_)
+      .outlet("showL", &VQGiftCell::showL_)
+      .outlet("timeL", &VQGiftCell::timeL_)
+      .outlet("btn", &VQGiftCell::btn_)
+      .action("doBtnClick:", &VQGiftCell::doBtnClick);
 }
 
 bool VQGiftCell::isClaimed() const { return !modelText(dic_, "code").empty(); }

@@ -16,7 +16,6 @@ class VQGiftCell : public platform::TableViewCell {
  public:
   static constexpr double kCopyToastDelay = 0.1;
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using TableViewCell::TableViewCell;
 
@@ -34,6 +33,8 @@ class VQGiftCell : public platform::TableViewCell {
   void doBtnClick(platform::Button& sender);
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   bool isClaimed() const;
   void claim();
 

@@ -17,7 +17,6 @@ constexpr const char* kActivityCell = "VQSuHomeMsgCell";
 void VQSuActivityVC::viewDidLoad() {
   VQRefreshViewController::viewDidLoad();
   setNavTitle("活动攻略");
-  VQSuHomeMsgCell::registerLayoutClass();
   tableView()->registerCell(kActivityCell,
                             [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeMsgCell>(kActivityCell)); });
   tableView()->setRowHeight(kRowHeight);

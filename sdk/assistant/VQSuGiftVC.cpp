@@ -27,7 +27,6 @@ std::vector<platform::Value> giftsOf(const platform::Value& reply) {
 void VQSuGiftVC::viewDidLoad() {
   VQRefreshViewController::viewDidLoad();
   setNavTitle("礼包");
-  VQGiftCell::registerLayoutClass();
   tableView()->registerCell(kGiftCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQGiftCell>(kGiftCell)); });
   tableView()->setRowHeight(kRowHeight);
   tableViewDidTriggerHeaderRefresh();

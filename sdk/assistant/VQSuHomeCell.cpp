@@ -1,6 +1,5 @@
 #include "sdk/assistant/VQSuHomeCell.h"
 
-#include <mutex>
 
 #include "platform/ui/LayoutRegistry.h"
 
@@ -12,13 +11,10 @@ platform::Color activityTagColor(const std::string& tag) {
 }
 
 void VQSuHomeCell::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQSuHomeCell>("VQSuHomeCell", "TableViewCell")
-        .outlet("tagL", &VQSuHomeCell::tagL_)
-        .outlet("contentL", &VQSuHomeCell::contentL_);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQSuHomeCell>("VQSuHomeCell", "TableViewCell")
+      .outlet("tagL", &VQSuHomeCell::tagL_)
+      .outlet("contentL", &VQSuHomeCell::contentL_);
 }
 
 void VQSuHomeCell::setModel(std::shared_ptr<VQSuHomeMsgModel> model) {

@@ -17,7 +17,6 @@ platform::Color activityTagColor(const std::string& tag);
 class VQSuHomeCell : public platform::TableViewCell {
  public:
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using TableViewCell::TableViewCell;
 
@@ -27,6 +26,8 @@ class VQSuHomeCell : public platform::TableViewCell {
   void setModel(std::shared_ptr<VQSuHomeMsgModel> model);
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   std::weak_ptr<platform::Label> tagL_;
   std::weak_ptr<platform::Label> contentL_;
   std::shared_ptr<VQSuHomeMsgModel> model_;

@@ -1,7 +1,6 @@
 #include "sdk/assistant/VQSuHomeMsgCell.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -17,16 +16,13 @@ constexpr double kMargin = 15;
 }  // namespace
 
 void VQSuHomeMsgCell::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQSuHomeMsgCell>("VQSuHomeMsgCell", "TableViewCell")
-        .outlet("tagL", &VQSuHomeMsgCell::tagL_)
-        .outlet("iconView", &VQSuHomeMsgCell::iconView_)
-        .outlet("imageW", &VQSuHomeMsgCell::imageW_)
-        .outlet("contentL", &VQSuHomeMsgCell::contentL_)
-        .outlet("timeL", &VQSuHomeMsgCell::timeL_);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQSuHomeMsgCell>("VQSuHomeMsgCell", "TableViewCell")
+      .outlet("tagL", &VQSuHomeMsgCell::tagL_)
+      .outlet("iconView", &VQSuHomeMsgCell::iconView_)
+      .outlet("imageW", &VQSuHomeMsgCell::imageW_)
+      .outlet("contentL", &VQSuHomeMsgCell::contentL_)
+      .outlet("timeL", &VQSuHomeMsgCell::timeL_);
 }
 
 void VQSuHomeMsgCell::setModel(std::shared_ptr<VQSuHomeMsgModel> model) {

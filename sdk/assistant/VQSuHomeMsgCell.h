@@ -18,7 +18,6 @@ class VQSuHomeMsgCell : public platform::TableViewCell {
   // The title starts with eleven spaces, which leave room for the tag drawn over them.
   static constexpr const char* kTitlePrefix = "           ";
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using TableViewCell::TableViewCell;
 
@@ -34,6 +33,8 @@ class VQSuHomeMsgCell : public platform::TableViewCell {
   void layoutSubviews() override;
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   void showPicture(const std::string& pic);
 
   std::weak_ptr<platform::Label> tagL_;

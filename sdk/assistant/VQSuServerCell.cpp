@@ -1,20 +1,16 @@
 #include "sdk/assistant/VQSuServerCell.h"
 
-#include <mutex>
 
 #include "platform/ui/LayoutRegistry.h"
 
 namespace keltar {
 
 void VQSuServerCell::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQSuServerCell>("VQSuServerCell", "TableViewCell")
-        .outlet("dayL", &VQSuServerCell::dayL_)
-        .outlet("timeL", &VQSuServerCell::timeL_)
-        .outlet("nameL", &VQSuServerCell::nameL_);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQSuServerCell>("VQSuServerCell", "TableViewCell")
+      .outlet("dayL", &VQSuServerCell::dayL_)
+      .outlet("timeL", &VQSuServerCell::timeL_)
+      .outlet("nameL", &VQSuServerCell::nameL_);
 }
 
 void VQSuServerCell::setModel(std::shared_ptr<VQSuServerModel> model) {

@@ -12,7 +12,6 @@ namespace keltar {
 class VQSuServerCell : public platform::TableViewCell {
  public:
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using TableViewCell::TableViewCell;
 
@@ -23,6 +22,8 @@ class VQSuServerCell : public platform::TableViewCell {
   void setModel(std::shared_ptr<VQSuServerModel> model);
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   std::weak_ptr<platform::Label> dayL_;
   std::weak_ptr<platform::Label> timeL_;
   std::weak_ptr<platform::Label> nameL_;

@@ -1,6 +1,5 @@
 #include "sdk/assistant/VQSuServerVC.h"
 
-#include <mutex>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/LayoutLoader.h"
@@ -22,20 +21,16 @@ constexpr const char* kServerCell = "VQSuServerCell";
 }  // namespace
 
 void VQSuServerVC::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerController<VQSuServerVC>("VQSuServerVC")
-        .outlet("oneBtn", &VQSuServerVC::oneBtn_)
-        .outlet("nowBtn", &VQSuServerVC::nowBtn_)
-        .outlet("indicator", &VQSuServerVC::indicator_)
-        .outlet("showView", &VQSuServerVC::showView_)
-        .action("doBtnClick:", &VQSuServerVC::doBtnClick);
-  });
+  platform::LayoutRegistry::shared()
+      .registerController<VQSuServerVC>("VQSuServerVC")
+      .outlet("oneBtn", &VQSuServerVC::oneBtn_)
+      .outlet("nowBtn", &VQSuServerVC::nowBtn_)
+      .outlet("indicator", &VQSuServerVC::indicator_)
+      .outlet("showView", &VQSuServerVC::showView_)
+      .action("doBtnClick:", &VQSuServerVC::doBtnClick);
 }
 
 std::shared_ptr<VQSuServerVC> VQSuServerVC::instantiate() {
-  registerLayoutClass();
   std::string error;
   auto controller = std::dynamic_pointer_cast<VQSuServerVC>(
       platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuServerVC", &error));
@@ -47,7 +42,6 @@ void VQSuServerVC::viewDidLoad() {
   VQRefreshViewController::viewDidLoad();
   setNavTitle("开服");
   is_display_ = "1";
-  VQSuServerCell::registerLayoutClass();
   tableView()->registerCell(kServerCell,
                             [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuServerCell>(kServerCell)); });
   tableView()->setRowHeight(kRowHeight);

@@ -2,8 +2,7 @@
 // The open-server list ("开服"): two tabs over the table, servers already open (tag 10, sent as
 // "is_display" "1") and servers coming (sent as "0"), ten a page, with a pull-down header; rows
 // alternate white and light grey. The scene "VQSuServerVC" of the storyboard "VQSuTabBarVC":
-// call registerLayoutClass() before instantiating it (or use instantiate()), then push it on the
-// user center's navigation controller. Main thread only.
+// instantiate() makes it, then it is pushed on the user center's navigation controller. Main thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@ class VQSuServerVC : public VQRefreshViewController {
  public:
   static constexpr double kRowHeight = 44;
   static constexpr int kOpenTabTag = 10;
-  static void registerLayoutClass();
   // The scene from the SDK bundle; null (logged) when it does not load.
   static std::shared_ptr<VQSuServerVC> instantiate();
 
@@ -40,6 +38,8 @@ class VQSuServerVC : public VQRefreshViewController {
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override;
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   void load(bool isHeader);
 
   std::weak_ptr<platform::Button> oneBtn_;

@@ -4,7 +4,6 @@
 #include "sdk/assistant/VQSuUserVC.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -31,50 +30,47 @@ platform::Color userCenterOrange() { return platform::Color::rgb(1, 127 / 255.0,
 }  // namespace
 
 void VQSuUserVC::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerController<VQSuUserVC>("VQSuUserVC")
-        .outlet("scrollView", &VQSuUserVC::scrollView_)
-        .outlet("onePic", &VQSuUserVC::onePic_)
-        .outlet("twoPic", &VQSuUserVC::twoPic_)
-        .outlet("userView", &VQSuUserVC::userView_)
-        .outlet("iconView", &VQSuUserVC::iconView_)
-        .outlet("nickL", &VQSuUserVC::nickL_)
-        .outlet("nameL", &VQSuUserVC::nameL_)
-        .outlet("btnsView", &VQSuUserVC::btnsView_)
-        .outlet("infoView", &VQSuUserVC::infoView_)
-        .outlet("setView", &VQSuUserVC::setView_)
-        .outlet("topHeight", &VQSuUserVC::topHeight_)
-        .outlet("msgNumL", &VQSuUserVC::msgNumL_)
-        .outlet("rzL", &VQSuUserVC::rzL_)
-        .outlet("suspendStatusBtn", &VQSuUserVC::suspendStatusBtn_)
-        .outlet("autoLoginBtn", &VQSuUserVC::autoLoginBtn_)
-        .outlet("activityView", &VQSuUserVC::activityView_)
-        .outlet("versionL", &VQSuUserVC::versionL_)
-        .outlet("platView", &VQSuUserVC::platView_)
-        .outlet("platL", &VQSuUserVC::platL_)
-        .outlet("fuliView", &VQSuUserVC::fuliView_)
-        .outlet("fuliL", &VQSuUserVC::fuliL_)
-        .outlet("fuliHeight", &VQSuUserVC::fuliHeight_)
-        .outlet("fuliMoreBtn", &VQSuUserVC::fuliMoreBtn_)
-        .outlet("fuliBottom", &VQSuUserVC::fuliBottom_)
-        .outlet("tableView", &VQSuUserVC::tableView_)
-        .outlet("headerView", &VQSuUserVC::headerView_)
-        .action("goBack", &VQSuUserVC::goBack)
-        .action("doLogout", &VQSuUserVC::doLogout)
-        .action("goToWebUser", &VQSuUserVC::goToWebUser)
-        .action("goToWebAgreement", &VQSuUserVC::goToWebAgreement)
-        .action("platBtnClick", &VQSuUserVC::platBtnClick)
-        .action("goToMoreActivityVC", &VQSuUserVC::goToMoreActivityVC)
-        .action("goToMsgVC", &VQSuUserVC::goToMsgVC)
-        .action("goToRz", &VQSuUserVC::goToRz)
-        .action("showForgetView", &VQSuUserVC::showForgetView)
-        .action("doCopy", &VQSuUserVC::doCopy)
-        .action("doAutoLoginBtnClick", &VQSuUserVC::doAutoLoginBtnClick)
-        .action("doShowOrHideSuspenBtn", &VQSuUserVC::doShowOrHideSuspenBtn)
-        .action("doFuliMoreBtnClick", &VQSuUserVC::doFuliMoreBtnClick);
-  });
+  platform::LayoutRegistry::shared()
+      .registerController<VQSuUserVC>("VQSuUserVC")
+      .outlet("scrollView", &VQSuUserVC::scrollView_)
+      .outlet("onePic", &VQSuUserVC::onePic_)
+      .outlet("twoPic", &VQSuUserVC::twoPic_)
+      .outlet("userView", &VQSuUserVC::userView_)
+      .outlet("iconView", &VQSuUserVC::iconView_)
+      .outlet("nickL", &VQSuUserVC::nickL_)
+      .outlet("nameL", &VQSuUserVC::nameL_)
+      .outlet("btnsView", &VQSuUserVC::btnsView_)
+      .outlet("infoView", &VQSuUserVC::infoView_)
+      .outlet("setView", &VQSuUserVC::setView_)
+      .outlet("topHeight", &VQSuUserVC::topHeight_)
+      .outlet("msgNumL", &VQSuUserVC::msgNumL_)
+      .outlet("rzL", &VQSuUserVC::rzL_)
+      .outlet("suspendStatusBtn", &VQSuUserVC::suspendStatusBtn_)
+      .outlet("autoLoginBtn", &VQSuUserVC::autoLoginBtn_)
+      .outlet("activityView", &VQSuUserVC::activityView_)
+      .outlet("versionL", &VQSuUserVC::versionL_)
+      .outlet("platView", &VQSuUserVC::platView_)
+      .outlet("platL", &VQSuUserVC::platL_)
+      .outlet("fuliView", &VQSuUserVC::fuliView_)
+      .outlet("fuliL", &VQSuUserVC::fuliL_)
+      .outlet("fuliHeight", &VQSuUserVC::fuliHeight_)
+      .outlet("fuliMoreBtn", &VQSuUserVC::fuliMoreBtn_)
+      .outlet("fuliBottom", &VQSuUserVC::fuliBottom_)
+      .outlet("tableView", &VQSuUserVC::tableView_)
+      .outlet("headerView", &VQSuUserVC::headerView_)
+      .action("goBack", &VQSuUserVC::goBack)
+      .action("doLogout", &VQSuUserVC::doLogout)
+      .action("goToWebUser", &VQSuUserVC::goToWebUser)
+      .action("goToWebAgreement", &VQSuUserVC::goToWebAgreement)
+      .action("platBtnClick", &VQSuUserVC::platBtnClick)
+      .action("goToMoreActivityVC", &VQSuUserVC::goToMoreActivityVC)
+      .action("goToMsgVC", &VQSuUserVC::goToMsgVC)
+      .action("goToRz", &VQSuUserVC::goToRz)
+      .action("showForgetView", &VQSuUserVC::showForgetView)
+      .action("doCopy", &VQSuUserVC::doCopy)
+      .action("doAutoLoginBtnClick", &VQSuUserVC::doAutoLoginBtnClick)
+      .action("doShowOrHideSuspenBtn", &VQSuUserVC::doShowOrHideSuspenBtn)
+      .action("doFuliMoreBtnClick", &VQSuUserVC::doFuliMoreBtnClick);
 }
 
 std::shared_ptr<VQSuUserVC> VQSuUserVC::self() { return std::static_pointer_cast<VQSuUserVC>(sharedController()); }

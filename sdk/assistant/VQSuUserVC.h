@@ -5,7 +5,7 @@
 // activity, the three newest activities, five shortcut buttons and the account settings, and
 // pushes the list screens, the web pages and the two account forms from there.
 //
-// The scene "VQSuUserVC" of the storyboard "VQSuTabBarVC" (registerLayoutClass() makes it known).
+// The scene "VQSuUserVC" of the storyboard "VQSuTabBarVC" (registered by registerAssistantLayoutClasses()).
 // The presenter sets the logout callback; nothing else is passed in. Main thread only.
 #include <functional>
 #include <memory>
@@ -40,7 +40,6 @@ class VQSuUserVC : public platform::ViewController,
   static constexpr double kWelfareBottomWhole = 15;
   static constexpr double kActivityRowHeight = 40;
 
-  static void registerLayoutClass();
 
   void setLogoutBlock(std::function<void()> block) override { logoutBlock_ = std::move(block); }
   const std::function<void()>& logoutBlock() const { return logoutBlock_; }
@@ -124,6 +123,8 @@ class VQSuUserVC : public platform::ViewController,
   void didSelectRow(platform::TableView& table, platform::IndexPath path) override;
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   void _initUI();
   void registerActivityCell(platform::TableView& table);
   void goToWebUserFromTap(platform::GestureRecognizer& recognizer);

@@ -26,7 +26,6 @@ enum UserCenterShortcut { kServersTag = 10, kGiftsTag = 11, kServiceTag = 12 };
 }  // namespace
 
 void VQSuUserVC::registerActivityCell(platform::TableView& table) {
-  VQSuHomeCell::registerLayoutClass();
   table.registerCell(kUserCenterActivityCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeCell>(kUserCenterActivityCell)); });
 }
 

@@ -1,22 +1,18 @@
 #include "sdk/assistant/VQUserMsgCell.h"
 
-#include <mutex>
 
 #include "platform/ui/LayoutRegistry.h"
 
 namespace keltar {
 
 void VQUserMsgCell::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQUserMsgCell>("VQUserMsgCell", "TableViewCell")
-        .outlet("iconView", &VQUserMsgCell::iconView_)
-        .outlet("nameL", &VQUserMsgCell::nameL_)
-        .outlet("timeL", &VQUserMsgCell::timeL_)
-        .outlet("showL", &VQUserMsgCell::showL_)
-        .outlet("pointView", &VQUserMsgCell::pointView_);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQUserMsgCell>("VQUserMsgCell", "TableViewCell")
+      .outlet("iconView", &VQUserMsgCell::iconView_)
+      .outlet("nameL", &VQUserMsgCell::nameL_)
+      .outlet("timeL", &VQUserMsgCell::timeL_)
+      .outlet("showL", &VQUserMsgCell::showL_)
+      .outlet("pointView", &VQUserMsgCell::pointView_);
 }
 
 void VQUserMsgCell::setModel(std::shared_ptr<VQUserMsgModel> model) {

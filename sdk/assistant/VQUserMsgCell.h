@@ -14,7 +14,6 @@ namespace keltar {
 class VQUserMsgCell : public platform::TableViewCell {
  public:
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using TableViewCell::TableViewCell;
 
@@ -27,6 +26,8 @@ class VQUserMsgCell : public platform::TableViewCell {
   void setModel(std::shared_ptr<VQUserMsgModel> model);
 
  private:
+  friend void registerAssistantLayoutClasses();
+  static void registerLayoutClass();
   std::weak_ptr<platform::ImageView> iconView_;
   std::weak_ptr<platform::Label> nameL_;
   std::weak_ptr<platform::Label> timeL_;

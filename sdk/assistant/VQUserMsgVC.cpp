@@ -24,7 +24,6 @@ void VQUserMsgVC::viewDidLoad() {
 
 void VQUserMsgVC::_initUI() {
   setNavTitle("消息中心");
-  VQUserMsgCell::registerLayoutClass();
   tableView()->registerCell(kMessageCell,
                             [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQUserMsgCell>(kMessageCell)); });
   tableView()->setRowHeight(kRowHeight);

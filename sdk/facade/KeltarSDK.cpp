@@ -9,6 +9,7 @@
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/facade/SDKSetUp.h"
+#include "sdk/facade/SdkLayoutClasses.h"
 #include "sdk/facade/VQLoginVC.h"
 #include "sdk/net/AccountCalls.h"
 #include "sdk/pay/VQPayUntil.h"
@@ -31,11 +32,15 @@ enum class RoleReport : std::int64_t {
   fieldMissing = 2,  // nothing was sent
 };
 
-// The lower folders show their texts through the view toolkit from the first entry point on,
-// also for a game that calls another entry point before the launch one.
+// The lower folders show their texts through the view toolkit, and the layout classes are known,
+// from the first entry point on, also for a game that calls another entry point before the launch
+// one.
 void installPresenter() {
   static std::once_flag once;
-  std::call_once(once, [] { SdkUiPresenter::install(); });
+  std::call_once(once, [] {
+    SdkUiPresenter::install();
+    registerSdkLayoutClasses();
+  });
 }
 
 std::optional<platform::Value> moneyValue(const std::optional<KeltarSDK::Money>& money) {

@@ -1,6 +1,5 @@
 #include "sdk/facade/VQLoginVC.h"
 
-#include <mutex>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/ProcessSingleton.h"
@@ -53,18 +52,15 @@ std::shared_ptr<T> formFromXib(const char* name) {
 }  // namespace
 
 void VQLoginVC::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerController<VQLoginVC>("VQLoginVC")
-        .outlet("oneBtn", &VQLoginVC::oneBtn_)
-        .outlet("indicator", &VQLoginVC::indicator_)
-        .outlet("scrollView", &VQLoginVC::scrollView_)
-        .outlet("btnsView", &VQLoginVC::btnsView_)
-        .outlet("loginView", &VQLoginVC::loginView_)
-        .action("doTypeBtnClick:", &VQLoginVC::doTypeBtnClick)
-        .action("quickLogin", &VQLoginVC::quickLogin);
-  });
+  platform::LayoutRegistry::shared()
+      .registerController<VQLoginVC>("VQLoginVC")
+      .outlet("oneBtn", &VQLoginVC::oneBtn_)
+      .outlet("indicator", &VQLoginVC::indicator_)
+      .outlet("scrollView", &VQLoginVC::scrollView_)
+      .outlet("btnsView", &VQLoginVC::btnsView_)
+      .outlet("loginView", &VQLoginVC::loginView_)
+      .action("doTypeBtnClick:", &VQLoginVC::doTypeBtnClick)
+      .action("quickLogin", &VQLoginVC::quickLogin);
 }
 
 // --- Opening -------------------------------------------------------------------------------
@@ -81,7 +77,6 @@ std::shared_ptr<VQLoginVC> VQLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
     open->FailedBlock_ = std::move(failed);
     return open;
   }
-  registerLayoutClass();
   std::string error;
   auto controller = std::dynamic_pointer_cast<VQLoginVC>(
       platform::instantiateScene(getBundlePath(), kStoryboard, "VQLoginVC", &error));
@@ -176,7 +171,6 @@ void VQLoginVC::fillPasswordForm() {
 
 std::shared_ptr<VQPwdLoginView> VQLoginVC::pwdView() {
   if (pwdView_) return pwdView_;
-  VQPwdLoginView::registerLayoutClass();
   pwdView_ = formFromXib<VQPwdLoginView>("VQPwdLoginView");
   pwdView_->setFrame({0, 0, kPageWidth, kPageHeight});
   pwdView_->setLoginView(loginView());
@@ -190,7 +184,6 @@ std::shared_ptr<VQPwdLoginView> VQLoginVC::pwdView() {
 
 std::shared_ptr<VQPhoneLoginView> VQLoginVC::phoneView() {
   if (phoneView_) return phoneView_;
-  VQPhoneLoginView::registerLayoutClass();
   phoneView_ = formFromXib<VQPhoneLoginView>("VQPhoneLoginView");
   phoneView_->setFrame({kPageWidth, 0, kPageWidth, kPageHeight});
   phoneView_->setMyVC(self());
@@ -203,7 +196,6 @@ std::shared_ptr<VQPhoneLoginView> VQLoginVC::phoneView() {
 
 std::shared_ptr<VQRandomLoginView> VQLoginVC::randomView() {
   if (randomView_) return randomView_;
-  VQRandomLoginView::registerLayoutClass();
   randomView_ = formFromXib<VQRandomLoginView>("VQRandomLoginView");
   randomView_->setFrame({2 * kPageWidth, 0, kPageWidth, kPageHeight});
   randomView_->setMyVC(self());
@@ -384,7 +376,6 @@ void VQLoginVC::ShowOrHideNotice() {
 }
 
 void VQLoginVC::showNotice(const std::string& content) {
-  VQNoticeVC::registerLayoutClass();
   auto notice = std::dynamic_pointer_cast<VQNoticeVC>(platform::instantiateScene(getBundlePath(), kStoryboard, "VQNoticeVC"));
   if (!notice) {
     // The loader has logged why; the player still reaches the game.

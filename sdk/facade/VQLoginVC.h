@@ -52,7 +52,6 @@ class VQLoginVC : public VQBaseVC, public platform::ScrollViewDelegate {
   static constexpr int kFirstTabTag = 10;
 
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   // Opens the login window. Both callbacks are required. Gives the controller, or null when the
   // scene cannot be loaded (the failure callback then hears why, with code "0"). While a login
@@ -103,6 +102,8 @@ class VQLoginVC : public VQBaseVC, public platform::ScrollViewDelegate {
   std::shared_ptr<platform::View> coverView();
 
  private:
+  friend void registerFacadeLayoutClasses();
+  static void registerLayoutClass();
   std::shared_ptr<VQLoginVC> self();
   // The window is up and its hand-over has not begun.
   bool isOpen() const { return keyWindow_ && !closing_; }

@@ -1,6 +1,5 @@
 #include "sdk/login/VQAccountCell.h"
 
-#include <mutex>
 
 #include "platform/ui/LayoutRegistry.h"
 #include "sdk/core/StringUtilities.h"
@@ -8,15 +7,12 @@
 namespace keltar {
 
 void VQAccountCell::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQAccountCell>("VQAccountCell", "TableViewCell")
-        .outlet("closeBtn", &VQAccountCell::closeBtn_)
-        .outlet("nameL", &VQAccountCell::nameL_)
-        .outlet("timeL", &VQAccountCell::timeL_)
-        .action("doClose", &VQAccountCell::doClose);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQAccountCell>("VQAccountCell", "TableViewCell")
+      .outlet("closeBtn", &VQAccountCell::closeBtn_)
+      .outlet("nameL", &VQAccountCell::nameL_)
+      .outlet("timeL", &VQAccountCell::timeL_)
+      .action("doClose", &VQAccountCell::doClose);
 }
 
 void VQAccountCell::setDic(const platform::Value& dic) {

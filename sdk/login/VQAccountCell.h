@@ -17,7 +17,6 @@ class VQAccountCell : public platform::TableViewCell {
   using BackBlock = std::function<void(const std::string& account)>;
 
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using TableViewCell::TableViewCell;
 
@@ -33,6 +32,8 @@ class VQAccountCell : public platform::TableViewCell {
   std::shared_ptr<platform::Label> timeL() const { return timeL_.lock(); }
 
  private:
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
   std::weak_ptr<platform::Button> closeBtn_;
   BackBlock backBlock_;
   platform::Value dic_ = platform::Value::object();

@@ -1,19 +1,15 @@
 #include "sdk/login/VQNoticeVC.h"
 
-#include <mutex>
 
 #include "platform/ui/LayoutRegistry.h"
 
 namespace keltar {
 
 void VQNoticeVC::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerController<VQNoticeVC>("VQNoticeVC")
-        .outlet("textView", &VQNoticeVC::textView_)
-        .action("doCloseBtnClick", &VQNoticeVC::doCloseBtnClick);
-  });
+  platform::LayoutRegistry::shared()
+      .registerController<VQNoticeVC>("VQNoticeVC")
+      .outlet("textView", &VQNoticeVC::textView_)
+      .action("doCloseBtnClick", &VQNoticeVC::doCloseBtnClick);
 }
 
 void VQNoticeVC::viewDidLoad() {

@@ -15,7 +15,6 @@ class VQNoticeVC : public platform::ViewController {
   using HiddenBlock = std::function<void(const std::shared_ptr<VQNoticeVC>& notice)>;
 
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   void viewDidLoad() override;
   void doCloseBtnClick();
@@ -24,6 +23,8 @@ class VQNoticeVC : public platform::ViewController {
   void setNoticeHiddenBlock(HiddenBlock block) { noticeHiddenBlock_ = std::move(block); }
 
  private:
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
   std::weak_ptr<platform::TextView> textView_;
   HiddenBlock noticeHiddenBlock_;
 };

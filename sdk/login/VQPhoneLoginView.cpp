@@ -1,7 +1,6 @@
 #include "sdk/login/VQPhoneLoginView.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutLoader.h"
@@ -30,20 +29,16 @@ std::string secondsLeftTitle(int seconds) {
 }  // namespace
 
 void VQPhoneLoginView::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    auto& registry = platform::LayoutRegistry::shared();
-    if (!registry.find("CountdownButton")) registry.registerView<platform::CountdownButton>("CountdownButton", "Button");
-    registry.registerView<VQPhoneLoginView>("VQPhoneLoginView")
-        .outlet("phoneF", &VQPhoneLoginView::phoneF_)
-        .outlet("codeF", &VQPhoneLoginView::codeF_)
-        .outlet("pwdF", &VQPhoneLoginView::pwdF_)
-        .outlet("protocalBtn", &VQPhoneLoginView::protocalBtn_)
-        .action("getCode:", &VQPhoneLoginView::getCode)
-        .action("loginBtnClick:", &VQPhoneLoginView::loginBtnClick)
-        .action("goToUserVc", &VQPhoneLoginView::goToUserVc)
-        .action("doProtocolBtnClick:", &VQPhoneLoginView::doProtocolBtnClick);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQPhoneLoginView>("VQPhoneLoginView")
+      .outlet("phoneF", &VQPhoneLoginView::phoneF_)
+      .outlet("codeF", &VQPhoneLoginView::codeF_)
+      .outlet("pwdF", &VQPhoneLoginView::pwdF_)
+      .outlet("protocalBtn", &VQPhoneLoginView::protocalBtn_)
+      .action("getCode:", &VQPhoneLoginView::getCode)
+      .action("loginBtnClick:", &VQPhoneLoginView::loginBtnClick)
+      .action("goToUserVc", &VQPhoneLoginView::goToUserVc)
+      .action("doProtocolBtnClick:", &VQPhoneLoginView::doProtocolBtnClick);
 }
 
 void VQPhoneLoginView::getCode(platform::CountdownButton& sender) {

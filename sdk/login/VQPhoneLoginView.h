@@ -20,7 +20,6 @@ class VQPhoneLoginView : public platform::View, public platform::TextFieldDelega
   using LoginBlock = std::function<void(const std::string& phone, const std::string& code, const std::string& password)>;
 
   // Makes the class (and the countdown button) known to layout files (once per process).
-  static void registerLayoutClass();
 
   using View::View;
 
@@ -51,6 +50,8 @@ class VQPhoneLoginView : public platform::View, public platform::TextFieldDelega
   void touchesBegan(const platform::Touches& touches, const platform::Event& event) override;
 
  private:
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
   LoginBlock loginBlock_;
   std::weak_ptr<platform::ViewController> myVC_;
   std::weak_ptr<platform::TextField> phoneF_;

@@ -6,9 +6,7 @@
 
 namespace keltar {
 
-const bool VQPostNameView::registered_ = VQPostNameView::registerLayoutClass();
-
-bool VQPostNameView::registerLayoutClass() {
+void VQPostNameView::registerLayoutClass() {
   platform::LayoutRegistry::shared()
       .registerView<VQPostNameView>("VQPostNameView")
       .outlet("nameF", &VQPostNameView::nameF_)
@@ -18,7 +16,6 @@ bool VQPostNameView::registerLayoutClass() {
       .action("doCommit", &VQPostNameView::doCommit)
       .action("doClose", &VQPostNameView::doClose)
       .action("goBack", &VQPostNameView::goBack);
-  return true;
 }
 
 void VQPostNameView::setIsShowBackBtn(bool isShowBackBtn) {

@@ -46,8 +46,8 @@ class VQPostNameView : public platform::View, public platform::TextFieldDelegate
   bool textFieldShouldReturn(platform::TextField& field) override;
 
  private:
-  static bool registerLayoutClass();
-  static const bool registered_;
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
 
   bool isShowBackBtn_ = false;
   std::shared_ptr<LoginResult> loginData_;

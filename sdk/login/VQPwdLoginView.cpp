@@ -1,7 +1,5 @@
 #include "sdk/login/VQPwdLoginView.h"
 
-#include <mutex>
-
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -37,20 +35,16 @@ std::string field(const platform::Value& record, const char* key) {
 }  // namespace
 
 void VQPwdLoginView::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    VQAccountCell::registerLayoutClass();
-    platform::LayoutRegistry::shared()
-        .registerView<VQPwdLoginView>("VQPwdLoginView")
-        .outlet("nameF", &VQPwdLoginView::nameF_)
-        .outlet("pwdF", &VQPwdLoginView::pwdF_)
-        .outlet("tableView", &VQPwdLoginView::tableView_)
-        .outlet("showUsersBtn", &VQPwdLoginView::showUsersBtn_)
-        .action("loginBtnClick:", &VQPwdLoginView::loginBtnClick)
-        .action("forgetPwd", &VQPwdLoginView::forgetPwd)
-        .action("doBtnClick:", &VQPwdLoginView::doBtnClick)
-        .awakeFromLayout(&VQPwdLoginView::awakeFromNib);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQPwdLoginView>("VQPwdLoginView")
+      .outlet("nameF", &VQPwdLoginView::nameF_)
+      .outlet("pwdF", &VQPwdLoginView::pwdF_)
+      .outlet("tableView", &VQPwdLoginView::tableView_)
+      .outlet("showUsersBtn", &VQPwdLoginView::showUsersBtn_)
+      .action("loginBtnClick:", &VQPwdLoginView::loginBtnClick)
+      .action("forgetPwd", &VQPwdLoginView::forgetPwd)
+      .action("doBtnClick:", &VQPwdLoginView::doBtnClick)
+      .awakeFromLayout(&VQPwdLoginView::awakeFromNib);
 }
 
 void VQPwdLoginView::awakeFromNib() {

@@ -23,7 +23,6 @@ class VQPwdLoginView : public platform::View,
   using LoginBlock = std::function<void(const std::string& name, const std::string& password)>;
 
   // Makes the class and its row class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using View::View;
 
@@ -58,6 +57,8 @@ class VQPwdLoginView : public platform::View,
   void touchesBegan(const platform::Touches& touches, const platform::Event& event) override;
 
  private:
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
   void awakeFromNib();
   void styleTableView(platform::TableView& table);
 

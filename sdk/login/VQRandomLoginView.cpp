@@ -1,6 +1,5 @@
 #include "sdk/login/VQRandomLoginView.h"
 
-#include <mutex>
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutLoader.h"
@@ -24,19 +23,16 @@ std::string randomFieldText(const std::shared_ptr<platform::TextField>& field) {
 }  // namespace
 
 void VQRandomLoginView::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::LayoutRegistry::shared()
-        .registerView<VQRandomLoginView>("VQRandomLoginView")
-        .outlet("nameF", &VQRandomLoginView::nameF_)
-        .outlet("pwdF", &VQRandomLoginView::pwdF_)
-        .outlet("protocalBtn", &VQRandomLoginView::protocalBtn_)
-        .action("doLoginBtnClick:", &VQRandomLoginView::doLoginBtnClick)
-        .action("goToUserVC", &VQRandomLoginView::goToUserVC)
-        .action("doProtocolBtnClick:", &VQRandomLoginView::doProtocolBtnClick)
-        .action("showOrHidePwd:", &VQRandomLoginView::showOrHidePwd)
-        .awakeFromLayout(&VQRandomLoginView::awakeFromNib);
-  });
+  platform::LayoutRegistry::shared()
+      .registerView<VQRandomLoginView>("VQRandomLoginView")
+      .outlet("nameF", &VQRandomLoginView::nameF_)
+      .outlet("pwdF", &VQRandomLoginView::pwdF_)
+      .outlet("protocalBtn", &VQRandomLoginView::protocalBtn_)
+      .action("doLoginBtnClick:", &VQRandomLoginView::doLoginBtnClick)
+      .action("goToUserVC", &VQRandomLoginView::goToUserVC)
+      .action("doProtocolBtnClick:", &VQRandomLoginView::doProtocolBtnClick)
+      .action("showOrHidePwd:", &VQRandomLoginView::showOrHidePwd)
+      .awakeFromLayout(&VQRandomLoginView::awakeFromNib);
 }
 
 void VQRandomLoginView::awakeFromNib() {

@@ -19,7 +19,6 @@ class VQRandomLoginView : public platform::View, public platform::TextFieldDeleg
   using LoginBlock = std::function<void(const std::string& name, const std::string& password)>;
 
   // Makes the class known to layout files (once per process).
-  static void registerLayoutClass();
 
   using View::View;
 
@@ -48,6 +47,8 @@ class VQRandomLoginView : public platform::View, public platform::TextFieldDeleg
   void touchesBegan(const platform::Touches& touches, const platform::Event& event) override;
 
  private:
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
   // Asks the server for a free account name; a failure leaves the name field as it is.
   void awakeFromNib();
 

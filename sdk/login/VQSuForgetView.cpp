@@ -33,13 +33,9 @@ std::string resetFieldText(const std::shared_ptr<platform::TextField>& field) { 
 
 }  // namespace
 
-const bool VQSuForgetView::registered_ = VQSuForgetView::registerLayoutClass();
-
-bool VQSuForgetView::registerLayoutClass() {
-  platform::LayoutRegistry& registry = platform::LayoutRegistry::shared();
-  // The code button of the form is a countdown button.
-  if (!registry.find("CountdownButton")) registry.registerView<platform::CountdownButton>("CountdownButton", "Button");
-  registry.registerView<VQSuForgetView>("VQSuForgetView")
+void VQSuForgetView::registerLayoutClass() {
+  platform::LayoutRegistry::shared()
+      .registerView<VQSuForgetView>("VQSuForgetView")
       .outlet("numF", &VQSuForgetView::numF_)
       .outlet("pwdF", &VQSuForgetView::pwdF_)
       .outlet("codeF", &VQSuForgetView::codeF_)
@@ -47,7 +43,6 @@ bool VQSuForgetView::registerLayoutClass() {
       .action("showPwdOrHide:", &VQSuForgetView::showPwdOrHide)
       .action("doCommit", &VQSuForgetView::doCommit)
       .action("doClose", &VQSuForgetView::doClose);
-  return true;
 }
 
 bool VQSuForgetView::isOK() {

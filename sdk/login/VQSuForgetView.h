@@ -40,8 +40,8 @@ class VQSuForgetView : public platform::View, public platform::TextFieldDelegate
   void touchesBegan(const platform::Touches& touches, const platform::Event& event) override;
 
  private:
-  static bool registerLayoutClass();
-  static const bool registered_;
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
   void startCountdown(platform::CountdownButton& button);
 
   bool isShowCover_ = false;

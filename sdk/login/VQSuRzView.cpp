@@ -7,9 +7,7 @@
 
 namespace keltar {
 
-const bool VQSuRzView::registered_ = VQSuRzView::registerLayoutClass();
-
-bool VQSuRzView::registerLayoutClass() {
+void VQSuRzView::registerLayoutClass() {
   platform::LayoutRegistry::shared()
       .registerView<VQSuRzView>("VQSuRzView")
       .outlet("nameF", &VQSuRzView::nameF_)
@@ -17,7 +15,6 @@ bool VQSuRzView::registerLayoutClass() {
       .outlet("closeBtn", &VQSuRzView::closeBtn_)
       .action("doCommit", &VQSuRzView::doCommit)
       .action("doClose", &VQSuRzView::doClose);
-  return true;
 }
 
 void VQSuRzView::setLoginData(std::shared_ptr<LoginResult> loginData) {

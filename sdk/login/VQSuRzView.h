@@ -41,8 +41,8 @@ class VQSuRzView : public platform::View, public platform::TextFieldDelegate {
   void touchesBegan(const platform::Touches& touches, const platform::Event& event) override;
 
  private:
-  static bool registerLayoutClass();
-  static const bool registered_;
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
 
   bool isShowCover_ = false;
   std::shared_ptr<LoginResult> loginData_;

@@ -5,13 +5,10 @@
 
 namespace keltar {
 
-const bool VQUpdateView::registered_ = VQUpdateView::registerLayoutClass();
-
-bool VQUpdateView::registerLayoutClass() {
+void VQUpdateView::registerLayoutClass() {
   platform::LayoutRegistry::shared()
       .registerView<VQUpdateView>("VQUpdateView")
       .action("doBtnClick:", &VQUpdateView::doBtnClick);
-  return true;
 }
 
 VQUpdateView::~VQUpdateView() = default;

@@ -26,8 +26,8 @@ class VQUpdateView : public platform::View {
   void doBtnClick(platform::Button& button);
 
  private:
-  static bool registerLayoutClass();
-  static const bool registered_;
+  friend void registerLoginLayoutClasses();
+  static void registerLayoutClass();
 
   std::optional<std::string> url_;
 };

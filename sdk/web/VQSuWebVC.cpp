@@ -1,7 +1,6 @@
 #include "sdk/web/VQSuWebVC.h"
 
 #include <array>
-#include <mutex>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
@@ -45,7 +44,6 @@ std::shared_ptr<platform::Button> barButton(const char* image) {
 
 std::shared_ptr<VQSuWebVC> VQSuWebVC::open(platform::NavigationController& navigation, const std::string& name,
                                            const std::string& url) {
-  registerLayoutClass();
   std::string error;
   auto page = std::dynamic_pointer_cast<VQSuWebVC>(
       platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
@@ -61,20 +59,13 @@ std::shared_ptr<VQSuWebVC> VQSuWebVC::open(platform::NavigationController& navig
 }
 
 void VQSuWebVC::registerLayoutClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::WebView::registerLayoutClass();
-    platform::LayoutRegistry::shared()
-        .registerController<VQSuWebVC>("VQSuWebVC")
-        .outlet("webView", &VQSuWebVC::webView_);
-  });
+  platform::LayoutRegistry::shared().registerController<VQSuWebVC>("VQSuWebVC").outlet("webView", &VQSuWebVC::webView_);
 }
 
 std::shared_ptr<platform::Button> VQSuWebVC::backBtn() {
   if (!backBtn_) {
     backBtn_ = barButton("VQ_nav_back.png");
-    backBtn_->addTarget(std::static_pointer_cast<VQSuWebVC>(sharedController()), &VQSuWebVC::goBack,
-                        platform::ControlEvent::touchUpInside);
+    backBtn_->addTarget(sharedAs<VQSuWebVC>(), &VQSuWebVC::goBack, platform::ControlEvent::touchUpInside);
   }
   return backBtn_;
 }
@@ -82,8 +73,7 @@ std::shared_ptr<platform::Button> VQSuWebVC::backBtn() {
 std::shared_ptr<platform::Button> VQSuWebVC::moreBtn() {
   if (!moreBtn_) {
     moreBtn_ = barButton("vq_tab_webMore.png");
-    moreBtn_->addTarget(std::static_pointer_cast<VQSuWebVC>(sharedController()), &VQSuWebVC::goToSafari,
-                        platform::ControlEvent::touchUpInside);
+    moreBtn_->addTarget(sharedAs<VQSuWebVC>(), &VQSuWebVC::goToSafari, platform::ControlEvent::touchUpInside);
   }
   return moreBtn_;
 }
@@ -96,7 +86,7 @@ void VQSuWebVC::viewDidLoad() {
 void VQSuWebVC::_initUI() {
   navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(backBtn()));
   if (auto web = webView()) {
-    auto self = std::static_pointer_cast<VQSuWebVC>(sharedController());
+    auto self = sharedAs<VQSuWebVC>();
     web->setNavigationDelegate(self);
     web->setUIDelegate(self);
     web->setBackgroundColor(platform::Color::white(1));
@@ -137,8 +127,7 @@ void VQSuWebVC::webViewDecidePolicyForNavigationAction(platform::WebView&, const
 void VQSuWebVC::copyFromURL(const std::string& absoluteString) {
   std::string text = platform::removingPercentEncoding(absoluteString).value_or(absoluteString);
   platform::Pasteboard::general().setString(lastPiece(text, kCopySeparator));
-  auto self = std::static_pointer_cast<VQSuWebVC>(sharedController());
-  platform::postToMainAfter(kCopyToastDelay, [self] { HBXMessage::showMessage("复制成功", self->view()); });
+  platform::postToMainAfter(kCopyToastDelay, [self = sharedAs<VQSuWebVC>()] { HBXMessage::showMessage("复制成功", self->view()); });
 }
 
 void VQSuWebVC::goBack() {

@@ -5,9 +5,9 @@
 // own scheme go to the pasteboard with a toast, everything else loads. A progress bar runs along
 // the top while a page loads.
 //
-// The scene "VQSuWebVC" of the storyboard "VQSuTabBarVC": push it with open(), or call
-// registerLayoutClass() before instantiating it, set name, url and isShowSuperVc, then push it.
-// Main thread only.
+// The scene "VQSuWebVC" of the storyboard "VQSuTabBarVC" (its class is registered by
+// registerWebLayoutClasses()): push it with open(), or instantiate it, set name, url and
+// isShowSuperVc, then push it. Main thread only.
 #include <memory>
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
+#include "sdk/web/WebLayoutClasses.h"
 
 namespace keltar {
 
@@ -25,7 +26,6 @@ class VQSuWebVC : public platform::ViewController,
                   public platform::WebUIDelegate {
  public:
   static constexpr double kBarButtonSide = 25;
-  static void registerLayoutClass();
   // Instantiates the scene with `name`, `url` and isShowSuperVc set and pushes it, animated, on
   // `navigation`. Null (logged) when the scene cannot load.
   static std::shared_ptr<VQSuWebVC> open(platform::NavigationController& navigation, const std::string& name,
@@ -63,6 +63,8 @@ class VQSuWebVC : public platform::ViewController,
   const std::shared_ptr<VQWebProgressLayer>& progressLayer() const { return progressLayer_; }
 
  private:
+  friend void registerWebLayoutClasses();
+  static void registerLayoutClass();
   void _initUI();
   void copyFromURL(const std::string& absoluteString);
   void endProgress();

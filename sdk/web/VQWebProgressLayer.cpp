@@ -1,6 +1,7 @@
 #include "sdk/web/VQWebProgressLayer.h"
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Screen.h"
 
 namespace keltar {
@@ -35,10 +36,8 @@ void VQWebProgressLayer::initialize() {
   setPath(platform::Path().moveTo({0, 2}).lineTo({platform::Screen::main().bounds().size.width, 2}));
   strokeEnd = 0;
   _plusWidth = kFastStep;
-  std::weak_ptr<VQWebProgressLayer> weak = std::static_pointer_cast<VQWebProgressLayer>(shared_from_this());
-  _timer = BlockTimer::kd_scheduledTimerWithTimeInterval(kTickInterval, true, [weak](BlockTimer& timer) {
-    if (auto layer = weak.lock()) layer->pathChanged(timer);
-  });
+  _timer = BlockTimer::kd_scheduledTimerWithTimeInterval(kTickInterval, true,
+                                                          platform::bindWeak(this, &VQWebProgressLayer::pathChanged));
   _timer->pause();
 }
 
@@ -58,8 +57,7 @@ void VQWebProgressLayer::pathChanged(BlockTimer& timer) {
 void VQWebProgressLayer::finishedLoad() {
   closeTimer();
   strokeEnd = 1;
-  auto self = std::static_pointer_cast<VQWebProgressLayer>(shared_from_this());
-  platform::postToMainAfter(kRemoveDelay, [self] {
+  platform::postToMainAfter(kRemoveDelay, [self = platform::sharedFrom(this)] {
     self->mutableState().hidden = true;
     self->removeFromSuperlayer();
   });

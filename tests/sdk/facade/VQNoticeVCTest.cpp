@@ -13,7 +13,6 @@ namespace keltar {
 namespace {
 
 std::shared_ptr<VQNoticeVC> loadNotice() {
-  VQNoticeVC::registerLayoutClass();
   std::string error;
   auto notice = std::dynamic_pointer_cast<VQNoticeVC>(
       platform::instantiateScene(getBundlePath(), "VQUserShow", "VQNoticeVC", &error));

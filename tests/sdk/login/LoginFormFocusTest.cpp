@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,16 +17,15 @@ namespace {
 
 struct FocusCase {
   const char* form;
-  std::function<void()> registerClass;
   // The fields in order: Return in each moves the focus to the next; the last only lets go.
   std::vector<std::string> fields;
 };
 
 std::vector<FocusCase> focusCases() {
   return {
-      {"VQPwdLoginView", VQPwdLoginView::registerLayoutClass, {"pwdLoginName", "pwdLoginPassword"}},
-      {"VQPhoneLoginView", VQPhoneLoginView::registerLayoutClass, {"phoneLoginPhone", "phoneLoginCode", "phoneLoginPassword"}},
-      {"VQRandomLoginView", VQRandomLoginView::registerLayoutClass, {"randomLoginName", "randomLoginPassword"}},
+      {"VQPwdLoginView", {"pwdLoginName", "pwdLoginPassword"}},
+      {"VQPhoneLoginView", {"phoneLoginPhone", "phoneLoginCode", "phoneLoginPassword"}},
+      {"VQRandomLoginView", {"randomLoginName", "randomLoginPassword"}},
   };
 }
 
@@ -36,7 +34,6 @@ struct AnyForm {
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
   std::shared_ptr<platform::View> form;
   explicit AnyForm(const FocusCase& c) {
-    c.registerClass();
     std::string error;
     form = viewFromXib<platform::View>(c.form, &error);
     EXPECT_TRUE(form) << error;
@@ -96,7 +93,6 @@ TEST(LoginFormLayout, EachFormIs300By270WithEveryPartInside) {
   testing::TestEnvironment env;
   for (const auto& c : focusCases()) {
     SCOPED_TRACE(c.form);
-    c.registerClass();
     std::string error;
     auto form = viewFromXib<platform::View>(c.form, &error);
     ASSERT_TRUE(form) << error;

@@ -27,7 +27,6 @@ struct FormOnScreen {
   std::shared_ptr<Form> form;
 
   explicit FormOnScreen(const std::string& layoutName) {
-    Form::registerLayoutClass();
     std::string error;
     form = viewFromXib<Form>(layoutName, &error);
     EXPECT_TRUE(form) << error;

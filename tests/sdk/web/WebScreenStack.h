@@ -30,7 +30,6 @@ struct WebScreenStack {
   }
 
   static std::shared_ptr<VQSuWebVC> make(const std::string& url, bool showMore = false) {
-    VQSuWebVC::registerLayoutClass();
     std::string error;
     auto screen = std::dynamic_pointer_cast<VQSuWebVC>(
         platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));

@@ -1,0 +1,9 @@
+#include "sdk/web/WebLayoutClasses.h"
+
+#include "sdk/web/VQSuWebVC.h"
+
+namespace keltar {
+
+void registerWebLayoutClasses() { VQSuWebVC::registerLayoutClass(); }
+
+}  // namespace keltar
