@@ -110,9 +110,9 @@ std::optional<URL> HeadlessWebEngine::baseURL() const {
   return base;
 }
 
-std::optional<std::string> HeadlessWebEngine::resolved(const WebLink& link) const {
+std::optional<std::string> HeadlessWebEngine::resolved(const std::string& href) const {
   std::optional<URL> base = baseURL();
-  std::optional<URL> target = base ? base->resolve(link.href) : URL::parse(link.href);
+  std::optional<URL> target = base ? base->resolve(href) : URL::parse(href);
   if (!target) return std::nullopt;
   return target->absoluteString();
 }
@@ -120,7 +120,7 @@ std::optional<std::string> HeadlessWebEngine::resolved(const WebLink& link) cons
 std::vector<WebLink> HeadlessWebEngine::links() const {
   if (!current_) return {};
   std::vector<WebLink> links = history_[*current_].document.links;
-  for (WebLink& link : links) link.href = resolved(link).value_or(link.href);
+  for (WebLink& link : links) link.href = resolved(link.href).value_or(link.href);
   return links;
 }
 
@@ -135,15 +135,66 @@ bool HeadlessWebEngine::followLink(const std::string& textOrHref) {
     }
   }
   for (std::size_t i = 0; !found && i < links.size(); ++i) {
-    if (links[i].href == textOrHref || resolved(links[i]) == textOrHref) found = &links[i];
+    if (links[i].href == textOrHref || resolved(links[i].href) == textOrHref) found = &links[i];
   }
   if (!found) return false;
   NavigationAction action;
-  action.request = getRequest(resolved(*found).value_or(found->href));
+  action.request = getRequest(resolved(found->href).value_or(found->href));
   action.navigationType = NavigationType::linkActivated;
   action.targetsNewWindow = found->target == "_blank";
   navigate(std::move(action), std::nullopt);
   return true;
+}
+
+std::vector<WebForm> HeadlessWebEngine::forms() const {
+  return current_ ? history_[*current_].document.forms : std::vector<WebForm>();
+}
+
+bool HeadlessWebEngine::setFormField(const std::string& name, const std::string& value) {
+  if (!current_) return false;
+  for (WebForm& form : history_[*current_].document.forms) {
+    for (WebFormField& field : form.fields) {
+      if (field.name != name || !field.editable) continue;
+      field.value = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessWebEngine::submitForm(const std::string& buttonText) {
+  if (!current_) return false;
+  for (const WebForm& form : history_[*current_].document.forms) {
+    for (const WebFormButton& button : form.buttons) {
+      if (button.text != buttonText) continue;
+      NavigationAction action;
+      action.request = submission(form, button);
+      action.navigationType = NavigationType::formSubmitted;
+      navigate(std::move(action), std::nullopt);
+      return true;
+    }
+  }
+  return false;
+}
+
+HttpRequest HeadlessWebEngine::submission(const WebForm& form, const WebFormButton& button) const {
+  std::vector<std::pair<std::string, std::string>> params;
+  for (const WebFormField& field : form.fields) params.emplace_back(field.name, field.value);
+  if (!button.name.empty()) params.emplace_back(button.name, button.value);
+  HttpRequest request;
+  request.url = form.action.empty() ? url() : resolved(form.action).value_or(url());
+  if (form.method == "post") {
+    request.method = "POST";
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.body = formEncode(params);
+    return request;
+  }
+  std::optional<URL> target = URL::parse(request.url);
+  if (!target) return request;
+  target->query = formEncode(params);
+  target->fragment.reset();
+  request.url = target->absoluteString();
+  return request;
 }
 
 // --- One navigation: policy, start, fetch (or the kept page), commit, finish or fail ----------

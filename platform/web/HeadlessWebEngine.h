@@ -2,7 +2,8 @@
 // The web engine without a screen: pages are fetched over the HTTP session, read for their title,
 // links and text, and kept in the back-forward history (going back shows the kept page again
 // without fetching it). Progress runs 0.1 when a load starts, 0.5 when the reply arrives, 1 when
-// it ends. Links are followed when asked (WebView::followLink), as a tap on them would. The page's
+// it ends. Links are followed when asked (WebView::followLink), as a tap on them would, and forms
+// are filled and sent when asked (setFormField, submitForm), as a person typing would. The page's
 // visible text shows as plain text in the web view's scroll view, so snapshots show the page.
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,11 @@ class HeadlessWebEngine : public WebEngine {
   std::vector<WebLink> links() const override;
   std::string pageText() const override;
   bool followLink(const std::string& textOrHref) override;
+  std::vector<WebForm> forms() const override;
+  bool setFormField(const std::string& name, const std::string& value) override;
+  // A GET puts the fields in the action's query; a POST sends them as its
+  // application/x-www-form-urlencoded body. The submit button's name and value go last.
+  bool submitForm(const std::string& buttonText) override;
   void viewDidLayout() override;
 
  private:
@@ -70,7 +76,8 @@ class HeadlessWebEngine : public WebEngine {
   void showPage();
   std::vector<TextRun> linkRuns() const;
   std::optional<URL> baseURL() const;
-  std::optional<std::string> resolved(const WebLink& link) const;
+  std::optional<std::string> resolved(const std::string& href) const;
+  HttpRequest submission(const WebForm& form, const WebFormButton& button) const;
 
   WebView& view_;
   WebEngineClient& client_;

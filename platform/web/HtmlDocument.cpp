@@ -1,8 +1,9 @@
 #include "platform/web/HtmlDocument.h"
 
+#include <gumbo.h>
+
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <set>
 
 #include "platform/foundation/Value.h"
@@ -19,79 +20,14 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
+// The bytes with every sequence that is not UTF-8 replaced by U+FFFD.
 std::string sanitized(std::string_view bytes) {
   if (isValidUtf8(bytes)) return std::string(bytes);
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
     std::size_t start = i;
     if (decodeUtf8(bytes, i)) out.append(bytes.substr(start, i - start));
-    else appendUtf8(out, 0xFFFD);
-  }
-  return out;
-}
-
-// A decimal or hexadecimal digit's value.
-char32_t digitValue(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return static_cast<char32_t>(std::isdigit(u) ? u - '0' : std::tolower(u) - 'a' + 10);
-}
-
-// A character reference at `text[i]` ("&..."); advances `i` past it when it is one.
-std::optional<char32_t> characterReference(std::string_view text, std::size_t& i) {
-  static const std::map<std::string, char32_t> kNamed{{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
-                                                      {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
-  std::size_t semi = text.find(';', i);
-  if (semi == std::string_view::npos || semi - i > 10) return std::nullopt;
-  std::string_view name = text.substr(i + 1, semi - i - 1);
-  std::optional<char32_t> cp;
-  if (name.size() > 1 && name[0] == '#') {
-    bool hex = name[1] == 'x' || name[1] == 'X';
-    std::string_view digits = name.substr(hex ? 2 : 1);
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
-    char32_t value = 0;
-    for (char c : digits) {
-      if (hex ? !std::isxdigit(static_cast<unsigned char>(c)) : !std::isdigit(static_cast<unsigned char>(c))) {
-        return std::nullopt;
-      }
-      value = value * (hex ? 16 : 10) + digitValue(c);
-    }
-    cp = value;
-  } else if (auto it = kNamed.find(std::string(name)); it != kNamed.end()) {
-    cp = it->second;
-  }
-  if (cp) i = semi + 1;
-  return cp;
-}
-
-std::string decodeReferences(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '&') {
-      if (auto cp = characterReference(text, i)) {
-        appendUtf8(out, *cp);
-        continue;
-      }
-    }
-    out += text[i++];
+    else out += "\xEF\xBF\xBD";
   }
   return out;
 }
@@ -142,176 +78,177 @@ class TextBuilder {
   bool pendingSpace_ = false;
 };
 
-struct Tag {
-  std::string name;  // lower case
-  bool end = false;
-  std::map<std::string, std::string> attributes;
-};
+std::string tagName(const GumboNode& node) { return gumbo_normalized_tagname(node.v.element.tag); }
 
-// Reads the tag at html[i] == '<' (a letter or "/" follows); advances past its ">".
-Tag readTag(std::string_view html, std::size_t& i) {
-  Tag tag;
-  ++i;
-  if (html[i] == '/') {
-    tag.end = true;
-    ++i;
-  }
-  std::size_t start = i;
-  while (i < html.size() && !isSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
-  tag.name = lower(html.substr(start, i - start));
-  while (i < html.size() && html[i] != '>') {
-    if (isSpace(html[i]) || html[i] == '/') {
-      ++i;
-      continue;
-    }
-    start = i;
-    while (i < html.size() && !isSpace(html[i]) && html[i] != '>' && html[i] != '=' && html[i] != '/') ++i;
-    std::string name = lower(html.substr(start, i - start));
-    while (i < html.size() && isSpace(html[i])) ++i;
-    std::string value;
-    if (i < html.size() && html[i] == '=') {
-      ++i;
-      while (i < html.size() && isSpace(html[i])) ++i;
-      if (i < html.size() && (html[i] == '"' || html[i] == '\'')) {
-        char quote = html[i++];
-        std::size_t close = std::min(html.find(quote, i), html.size());
-        value = html.substr(i, close - i);
-        i = std::min(close + 1, html.size());
-      } else {
-        start = i;
-        while (i < html.size() && !isSpace(html[i]) && html[i] != '>') ++i;
-        value = html.substr(start, i - start);
-      }
-    }
-    if (!name.empty()) tag.attributes.try_emplace(name, decodeReferences(value));
-  }
-  if (i < html.size()) ++i;
-  return tag;
+std::optional<std::string> attribute(const GumboNode& node, const char* name) {
+  const GumboAttribute* a = gumbo_get_attribute(&node.v.element.attributes, name);
+  if (!a) return std::nullopt;
+  return std::string(a->value);
 }
 
-// Where "</name" begins at or after `from` (in any case); the end of the text when nowhere.
-std::size_t findEndTag(std::string_view html, std::size_t from, const std::string& name) {
-  for (std::size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
-    if (lower(html.substr(at + 2, name.size())) == name) return at;
+std::string attributeOr(const GumboNode& node, const char* name, std::string fallback = {}) {
+  return attribute(node, name).value_or(std::move(fallback));
+}
+
+bool isElement(const GumboNode& node) { return node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE; }
+
+bool isText(const GumboNode& node) {
+  return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE || node.type == GUMBO_NODE_CDATA;
+}
+
+template <typename Visit>
+void eachChild(const GumboNode& node, Visit visit) {
+  const GumboVector& children = node.v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) visit(*static_cast<const GumboNode*>(children.data[i]));
+}
+
+// The text of the node and everything inside it, as written.
+void appendTextContent(const GumboNode& node, std::string& out) {
+  if (isText(node)) {
+    out += node.v.text.text;
+  } else if (isElement(node)) {
+    eachChild(node, [&](const GumboNode& child) { appendTextContent(child, out); });
   }
-  return html.size();
+}
+
+std::string textContent(const GumboNode& node) {
+  std::string out;
+  appendTextContent(node, out);
+  return out;
 }
 
 bool isBlock(const std::string& name) {
   static const std::set<std::string> kBlocks{"p",  "div", "br", "li", "ul", "ol", "h1", "h2", "h3", "h4",
                                              "h5", "h6",  "tr", "table", "form", "section", "header",
-                                             "footer", "article", "hr", "dd", "dt", "dl", "pre", "blockquote"};
+                                             "footer", "article", "hr", "dd", "dt", "dl", "pre", "blockquote",
+                                             "main", "nav", "aside", "figure", "figcaption", "address"};
   return kBlocks.contains(name);
+}
+
+// Elements whose content is never shown as the page's text.
+bool isHidden(const std::string& name) {
+  return name == "head" || name == "script" || name == "style" || name == "template" || name == "title";
 }
 
 class Reader {
  public:
-  explicit Reader(std::string_view html) : html_(html) {}
-
-  HtmlDocument read() {
-    while (i_ < html_.size()) {
-      if (html_[i_] == '<') markup();
-      else textRun();
-    }
-    closeLink();
+  HtmlDocument read(const GumboNode& document) {
+    visit(document);
     doc_.text = text_.take();
     return std::move(doc_);
   }
 
  private:
-  void textRun() {
-    std::size_t end = std::min(html_.find('<', i_ + 1), html_.size());
-    addText(decodeReferences(html_.substr(i_, end - i_)));
-    i_ = end;
+  void visit(const GumboNode& node) {
+    if (isText(node)) return text_.add(node.v.text.text);
+    if (node.type == GUMBO_NODE_DOCUMENT) return eachChild(node, [this](const GumboNode& c) { visit(c); });
+    if (!isElement(node)) return;  // a comment
+    const std::string name = tagName(node);
+    readHead(node, name);
+    if (isHidden(name)) return eachChild(node, [this](const GumboNode& c) { readHeadOnly(c); });
+    if (name == "a") return link(node);
+    if (name == "form") return form(node);
+    if (name == "input" || name == "textarea" || name == "select" || name == "button") control(node, name);
+    const bool block = isBlock(name);
+    if (block) text_.breakLine();
+    eachChild(node, [this](const GumboNode& c) { visit(c); });
+    if (block) text_.breakLine();
   }
 
-  void addText(const std::string& text) {
-    if (!inHead_) text_.add(text);
-    if (link_) link_->text += text;
-  }
-
-  void markup() {
-    std::string_view rest = html_.substr(i_);
-    if (rest.starts_with("<!--")) return skipPast("-->", 4);
-    if (rest.starts_with("<!") || rest.starts_with("<?")) return skipPast(">", 2);
-    bool tagStart =
-        rest.size() > 1 && (std::isalpha(static_cast<unsigned char>(rest[1])) ||
-                            (rest[1] == '/' && rest.size() > 2 && std::isalpha(static_cast<unsigned char>(rest[2]))));
-    if (!tagStart) {
-      addText("<");
-      ++i_;
-      return;
-    }
-    tag(readTag(html_, i_));
-  }
-
-  void skipPast(std::string_view end, std::size_t from) {
-    std::size_t at = html_.find(end, i_ + from);
-    i_ = at == std::string_view::npos ? html_.size() : at + end.size();
-  }
-
-  // The raw text of a script, style, title or text area up to its end tag.
-  std::string rawText(const std::string& name) {
-    std::size_t end = findEndTag(html_, i_, name);
-    std::string raw(html_.substr(i_, end - i_));
-    i_ = end;
-    if (i_ < html_.size()) skipPast(">", 0);
-    return raw;
-  }
-
-  void tag(const Tag& t) {
-    if (t.name == "head") inHead_ = !t.end;
-    if (t.name == "body" && !t.end) inHead_ = false;
-    if (t.end) {
-      if (t.name == "a") closeLink();
-      if (isBlock(t.name)) text_.breakLine();
-      return;
-    }
-    if (isBlock(t.name)) text_.breakLine();
-    if (t.name == "script" || t.name == "style") return (void)rawText(t.name);
-    if (t.name == "title") {
-      std::string title = collapsed(decodeReferences(rawText(t.name)));
-      if (!sawTitle_) doc_.title = title;
+  // The title and the base address, wherever they are.
+  void readHead(const GumboNode& node, const std::string& name) {
+    if (name == "title" && !sawTitle_) {
+      doc_.title = collapsed(textContent(node));
       sawTitle_ = true;
-    } else if (t.name == "textarea") {
-      addText(decodeReferences(rawText(t.name)));
-    } else if (t.name == "base" && !doc_.baseHref) {
-      if (auto it = t.attributes.find("href"); it != t.attributes.end()) doc_.baseHref = it->second;
-    } else if (t.name == "a") {
-      openLink(t);
     }
+    if (name == "base" && !doc_.baseHref) doc_.baseHref = attribute(node, "href");
   }
 
-  void openLink(const Tag& t) {
-    closeLink();
-    auto href = t.attributes.find("href");
-    if (href == t.attributes.end()) return;
-    auto target = t.attributes.find("target");
-    link_ = WebLink{{}, href->second, target == t.attributes.end() ? std::string() : target->second, text_.mark(), 0};
+  // Inside the head (or a script): only the title and the base count.
+  void readHeadOnly(const GumboNode& node) {
+    if (!isElement(node)) return;
+    readHead(node, tagName(node));
+    eachChild(node, [this](const GumboNode& c) { readHeadOnly(c); });
   }
 
-  void closeLink() {
-    if (!link_) return;
-    link_->text = collapsed(link_->text);
-    link_->textEnd = std::max(link_->textStart, text_.size());
-    doc_.links.push_back(std::move(*link_));
-    link_.reset();
+  void link(const GumboNode& node) {
+    auto href = attribute(node, "href");
+    const std::size_t start = text_.mark();
+    eachChild(node, [this](const GumboNode& c) { visit(c); });
+    if (!href) return;
+    doc_.links.push_back(WebLink{collapsed(textContent(node)), *href, attributeOr(node, "target"), start,
+                                 std::max(start, text_.size())});
   }
 
-  std::string_view html_;
-  std::size_t i_ = 0;
+  void form(const GumboNode& node) {
+    WebForm f;
+    f.action = attributeOr(node, "action");
+    f.method = lower(attributeOr(node, "method")) == "post" ? "post" : "get";
+    const std::optional<std::size_t> outer = form_;
+    form_ = doc_.forms.size();
+    doc_.forms.push_back(std::move(f));
+    text_.breakLine();
+    eachChild(node, [this](const GumboNode& c) { visit(c); });
+    text_.breakLine();
+    form_ = outer;
+  }
+
+  // A control of the form being read: a field it sends, or a button that sends it.
+  void control(const GumboNode& node, const std::string& name) {
+    if (!form_ || attribute(node, "disabled")) return;
+    WebForm& f = doc_.forms[*form_];
+    const std::string type = lower(attributeOr(node, "type", name == "button" ? "submit" : "text"));
+    if (name == "button" || type == "submit") {
+      if (type != "submit") return;
+      std::string text = name == "button" ? textContent(node) : attributeOr(node, "value", "提交");
+      f.buttons.push_back({collapsed(text), attributeOr(node, "name"), attributeOr(node, "value")});
+      return;
+    }
+    auto fieldName = attribute(node, "name");
+    if (!fieldName || fieldName->empty()) return;
+    if (name == "textarea") return f.fields.push_back({*fieldName, textContent(node), "textarea", true});
+    if (name == "select") return f.fields.push_back({*fieldName, selectedOption(node), "select", false});
+    if (type == "reset" || type == "button" || type == "image" || type == "file") return;
+    if (type == "checkbox" || type == "radio") {
+      if (attribute(node, "checked")) f.fields.push_back({*fieldName, attributeOr(node, "value", "on"), type, false});
+      return;
+    }
+    f.fields.push_back({*fieldName, attributeOr(node, "value"), type, type != "hidden"});
+  }
+
+  // The value of a select: its selected option, else its first.
+  static std::string selectedOption(const GumboNode& select) {
+    std::optional<std::string> first;
+    std::optional<std::string> selected;
+    std::function<void(const GumboNode&)> walk = [&](const GumboNode& node) {
+      if (!isElement(node)) return;
+      if (tagName(node) == "option") {
+        std::string value = attribute(node, "value").value_or(collapsed(textContent(node)));
+        if (!first) first = value;
+        if (!selected && attribute(node, "selected")) selected = value;
+        return;
+      }
+      eachChild(node, walk);
+    };
+    walk(select);
+    return selected.value_or(first.value_or(""));
+  }
+
   HtmlDocument doc_;
   TextBuilder text_;
-  std::optional<WebLink> link_;
-  bool inHead_ = false;
+  std::optional<std::size_t> form_;  // the form whose controls are being read
   bool sawTitle_ = false;
 };
 
 }  // namespace
 
 HtmlDocument HtmlDocument::parse(std::string_view html) {
-  std::string text = sanitized(html);
-  return Reader(text).read();
+  const std::string text = sanitized(html);
+  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+  if (!output) return {};
+  HtmlDocument document = Reader().read(*output->document);
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  return document;
 }
 
 }  // namespace platform

@@ -52,6 +52,15 @@ class WebEngine {
   // Activates the first link whose text or address (as written or resolved) is `textOrHref`;
   // false when the page has none.
   virtual bool followLink(const std::string& textOrHref) = 0;
+  // The current page's forms, with what was typed into them. An engine that shows real pages
+  // (the desktop's) leaves forms to the person at the screen: none, and nothing to fill.
+  virtual std::vector<WebForm> forms() const { return {}; }
+  // Types `value` into the first editable field named `name` of the first form holding one;
+  // false when the page has none.
+  virtual bool setFormField(const std::string& /*name*/, const std::string& /*value*/) { return false; }
+  // Sends the form of the first submit button that shows `buttonText`, as a click on it would;
+  // false when the page has none.
+  virtual bool submitForm(const std::string& /*buttonText*/) { return false; }
 
   // The view moved to another window or was laid out: an engine that shows pages follows it.
   virtual void viewDidMoveToWindow() {}

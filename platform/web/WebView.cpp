@@ -100,6 +100,11 @@ bool WebView::isLoading() const { return engine_->isLoading(); }
 std::vector<WebLink> WebView::links() const { return engine_->links(); }
 std::string WebView::pageText() const { return engine_->pageText(); }
 bool WebView::followLink(const std::string& textOrHref) { return engine_->followLink(textOrHref); }
+std::vector<WebForm> WebView::forms() const { return engine_->forms(); }
+bool WebView::setFormField(const std::string& name, const std::string& value) {
+  return engine_->setFormField(name, value);
+}
+bool WebView::submitForm(const std::string& buttonText) { return engine_->submitForm(buttonText); }
 
 WebView::ObserverId WebView::addObserver(std::function<void(WebViewProperty)> observer) {
   observers_.emplace_back(nextObserver_, std::move(observer));

@@ -56,6 +56,10 @@ class WebView : public View {
   std::vector<WebLink> links() const;
   std::string pageText() const;
   bool followLink(const std::string& textOrHref);
+  // The current page's forms, filling a field and sending a form by its button (see WebEngine).
+  std::vector<WebForm> forms() const;
+  bool setFormField(const std::string& name, const std::string& value);
+  bool submitForm(const std::string& buttonText);
 
   // The engine of web views made from now on; null restores the headless engine.
   static void setEngineFactory(WebEngineFactory factory);

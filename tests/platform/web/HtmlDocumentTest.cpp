@@ -52,5 +52,48 @@ TEST(HtmlDocument, ToleratesBrokenMarkup) {
   EXPECT_EQ(HtmlDocument::parse("<base href=\"http://other/\">").baseHref, "http://other/");
 }
 
+TEST(HtmlDocument, DecodesEveryNamedReferenceAndMendsMarkupAsABrowserDoes) {
+  auto doc = HtmlDocument::parse(
+      "<title>&copy; 2026 &hellip;</title><p>caf&eacute; &rarr; &notin; &amp&lt;b&gt;"
+      "<table><tr><td>格</td><td>子</td></tr></table><b>粗<i>斜</b>体</i>");
+  EXPECT_EQ(doc.title, "© 2026 …");
+  EXPECT_EQ(doc.text, "café → ∉ &<b>\n格子\n粗斜体");
+}
+
+TEST(HtmlDocument, ReadsFormsWithTheirFieldsAndSubmitButtons) {
+  auto doc = HtmlDocument::parse(
+      R"(<p>before the forms <input name="outside"></p>)"
+      R"(<form method="POST"><input type="hidden" name="action" value="code">)"
+      R"(<input name="phone" placeholder="手机号" value="138"><button>获取验证码</button></form>)"
+      R"(<form action="/search"><input name="q" type="search"><input name="skip" disabled>)"
+      R"(<input type="checkbox" name="all" checked><input type="checkbox" name="none">)"
+      R"(<select name="lang"><option value="en">English</option><option selected>中文</option></select>)"
+      R"(<textarea name="note">写 &amp; 读</textarea><input type="password" name="pw">)"
+      R"(<button type="button">not a submit</button><input type="reset">)"
+      R"(<input type="submit" name="go" value="搜索"><input type="submit"></form>)");
+  ASSERT_EQ(doc.forms.size(), 2u);
+  const WebForm& code = doc.forms[0];
+  EXPECT_EQ(code.method, "post");
+  EXPECT_EQ(code.action, "");
+  ASSERT_EQ(code.fields.size(), 2u);
+  EXPECT_EQ(code.fields[0].name, "action");
+  EXPECT_FALSE(code.fields[0].editable);
+  EXPECT_EQ(code.fields[1].value, "138");
+  EXPECT_TRUE(code.fields[1].editable);
+  ASSERT_EQ(code.buttons.size(), 1u);
+  EXPECT_EQ(code.buttons[0].text, "获取验证码");
+
+  const WebForm& search = doc.forms[1];
+  EXPECT_EQ(search.method, "get");
+  EXPECT_EQ(search.action, "/search");
+  std::vector<std::string> fields;
+  for (const auto& f : search.fields) fields.push_back(f.name + "=" + f.value + (f.editable ? "" : " (fixed)"));
+  EXPECT_EQ(fields, (std::vector<std::string>{"q=", "all=on (fixed)", "lang=中文 (fixed)", "note=写 & 读", "pw="}));
+  ASSERT_EQ(search.buttons.size(), 2u);
+  EXPECT_EQ(search.buttons[0].text, "搜索");
+  EXPECT_EQ(search.buttons[0].name, "go");
+  EXPECT_EQ(search.buttons[1].text, "提交");
+}
+
 }  // namespace
 }  // namespace platform

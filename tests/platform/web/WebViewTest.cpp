@@ -69,6 +69,18 @@ class WebViewTest : public ::testing::Test {
       gate.wait();
       res.set_content("<title>late</title>", "text/html");
     });
+    page("/form",
+         "<title>表单</title><form method=\"post\" action=\"/sent\"><input type=hidden name=action value=reset>"
+         "<input name=\"phone\"><input name=\"code\" value=\"0\"><button name=\"b\" value=\"1\">重置 密码</button>"
+         "</form><form action=\"/sent#top\"><input name=\"phone\"><input name=\"q\"><button>搜索</button></form>");
+    auto echo = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      received = req.method + " " + req.get_header_value("Content-Type") + " " +
+                 (req.method == "POST" ? req.body : req.target);
+      res.set_content("<title>已发送</title>", "text/html; charset=utf-8");
+    };
+    server.server().Post("/sent", echo);
+    server.server().Get("/sent", echo);
     server.start();
     view->setNavigationDelegate(recorder);
     view->setUIDelegate(recorder);
@@ -104,6 +116,7 @@ class WebViewTest : public ::testing::Test {
 
   std::mutex mutex;
   std::map<std::string, int> hits;
+  std::string received;  // the method, content type and body (or target) of the last form sent
   Gate gate;
   LoopbackServer server;
   keltar::testing::TestEnvironment env;
@@ -174,6 +187,31 @@ TEST_F(WebViewTest, FollowsLinksAndWalksTheHistoryThroughTheDelegate) {
   EXPECT_EQ(list.items[1].title, "第二页");
   EXPECT_FALSE(view->canGoForward());
   EXPECT_FALSE(view->followLink("没有这个链接"));
+}
+
+TEST_F(WebViewTest, FormsAreFilledByFieldNameAndSentAsTheirButtonWould) {
+  load("/form");
+  EXPECT_FALSE(view->setFormField("action", "other")) << "a hidden field takes no typing";
+  EXPECT_FALSE(view->setFormField("missing", "x"));
+  EXPECT_FALSE(view->submitForm("没有这个按钮"));
+  ASSERT_TRUE(view->setFormField("phone", "138 0013&8000"));  // the first form holding it
+  ASSERT_TRUE(view->setFormField("code", "123456"));
+  ASSERT_TRUE(view->submitForm("重置 密码"));
+  EXPECT_EQ(settle(), (Events{"decide form " + server.url("/sent"), "start", "finish 已发送"}));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(received, "POST application/x-www-form-urlencoded action=reset&phone=138+0013%268000&code=123456&b=1");
+  }
+  view->goBack();
+  settle();
+  EXPECT_EQ(view->forms()[0].fields[1].value, "138 0013&8000") << "the kept page keeps what was typed";
+
+  ASSERT_TRUE(view->setFormField("q", "中"));
+  ASSERT_TRUE(view->submitForm("搜索"));
+  settle();
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(received, "GET  /sent?phone=&q=%E4%B8%AD");
+  EXPECT_EQ(view->url(), server.url("/sent?phone=&q=%E4%B8%AD"));
 }
 
 TEST_F(WebViewTest, ReloadFetchesTheCurrentPageAgainInItsPlace) {
