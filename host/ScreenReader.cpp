@@ -54,7 +54,58 @@ void eachView(const std::shared_ptr<View>& view, const std::function<void(const 
   for (const auto& sub : view->subviews()) eachView(sub, visit);
 }
 
+// The front-most web view in or under `view` that a finger can reach; later subviews first.
+std::shared_ptr<platform::WebView> frontWebView(const std::shared_ptr<View>& view) {
+  if (view->isHidden()) return nullptr;
+  const auto& subviews = view->subviews();
+  for (auto sub = subviews.rbegin(); sub != subviews.rend(); ++sub) {
+    if (auto found = frontWebView(*sub)) return found;
+  }
+  auto page = std::dynamic_pointer_cast<platform::WebView>(view);
+  return page && isReachable(*page) ? page : nullptr;
+}
+
 }  // namespace
+
+std::shared_ptr<platform::WebView> frontPage() {
+  auto windows = platform::Application::shared().windows();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    if (auto page = frontWebView(*window)) return page;
+  }
+  return nullptr;
+}
+
+bool pageShows(const platform::WebView& page, const std::string& text) {
+  return page.pageText().find(text) != std::string::npos;
+}
+
+bool pageOffersTap(const platform::WebView& page, const std::string& text) {
+  for (const auto& link : page.links()) {
+    if (link.text == text) return true;
+  }
+  for (const auto& form : page.forms()) {
+    for (const auto& button : form.buttons) {
+      if (button.text == text) return true;
+    }
+  }
+  return false;
+}
+
+bool tapOnPage(platform::WebView& page, const std::string& text) {
+  for (const auto& link : page.links()) {
+    if (link.text == text) return page.followLink(text);
+  }
+  return page.submitForm(text);
+}
+
+std::optional<platform::WebFormField> pageField(const platform::WebView& page, const std::string& name) {
+  for (const auto& form : page.forms()) {
+    for (const auto& field : form.fields) {
+      if (field.name == name && field.editable) return field;
+    }
+  }
+  return std::nullopt;
+}
 
 bool ScreenWatcher::firstSeen(const std::shared_ptr<void>& object) {
   std::erase_if(seen_, [](const std::weak_ptr<void>& w) { return w.expired(); });
@@ -70,6 +121,9 @@ std::vector<std::string> ScreenWatcher::newEvents() {
   const auto shown = platform::SystemToast::shared().shown();
   for (std::size_t i = std::min(systemToasts_, shown.size()); i < shown.size(); ++i) events.push_back("toast: " + shown[i]);
   systemToasts_ = shown.size();
+  const auto& opened = platform::Application::shared().openedURLs();
+  for (std::size_t i = std::min(openedURLs_, opened.size()); i < opened.size(); ++i) events.push_back("opened: " + opened[i]);
+  openedURLs_ = opened.size();
   for (const auto& window : platform::Application::shared().windows()) {
     if (window->isHidden()) continue;
     eachView(window, [&](const std::shared_ptr<View>& view) {

@@ -9,9 +9,13 @@ namespace demo {
 
 namespace {
 
+constexpr const char* kSmsPlaceholder = "{sms:";
+constexpr std::size_t kLongestPhone = 20;
+
 struct Verb {
   StepKind kind;
   std::size_t arguments;
+  std::size_t optional = 0;  // more words it may take
 };
 
 const std::map<std::string, Verb>& verbs() {
@@ -19,15 +23,19 @@ const std::map<std::string, Verb>& verbs() {
       {"tap", {StepKind::tap, 1}},       {"type", {StepKind::type, 2}},
       {"return", {StepKind::pressReturn, 1}}, {"wait", {StepKind::wait, 1}},
       {"wait-text", {StepKind::waitText, 1}}, {"expect", {StepKind::expect, 1}},
-      {"store", {StepKind::store, 1}},   {"pause", {StepKind::pause, 1}},
+      {"expect-not", {StepKind::expectNot, 1}}, {"absent", {StepKind::absent, 1}},
+      {"store", {StepKind::store, 1, 1}}, {"pause", {StepKind::pause, 1}},
       {"scroll-to", {StepKind::scrollTo, 1}}, {"back", {StepKind::back, 0}},
   };
   return table;
 }
 
 bool takesTarget(StepKind kind) {
-  return kind != StepKind::expect && kind != StepKind::store && kind != StepKind::pause && kind != StepKind::back;
+  return kind != StepKind::expect && kind != StepKind::expectNot && kind != StepKind::store &&
+         kind != StepKind::pause && kind != StepKind::back;
 }
+
+std::string wordCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " word" : " words"); }
 
 bool isStoreAnswer(const std::string& word) {
   return word == "approve" || word == "cancel" || word == "fail" || word == "defer";
@@ -44,6 +52,52 @@ std::string trim(const std::string& text) {
   if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
+}
+
+bool checkStore(const ScriptStep& step, std::string& error) {
+  if (!isStoreAnswer(step.words[0])) {
+    error = "the store answers approve, cancel, fail or defer, not \"" + step.words[0] + "\"";
+    return false;
+  }
+  if (step.words.size() > 1 && step.words[0] != "defer") {
+    error = "only \"store defer\" takes a number of seconds";
+    return false;
+  }
+  if (step.words.size() > 1 && !isDuration(step.words[1])) {
+    error = "a deferral is a number of seconds from 0 to 3600, not \"" + step.words[1] + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool checkTarget(const std::string& target, std::string& error) {
+  for (const std::string& one : alternatives(target)) {
+    if (one.empty() || one == "#") {
+      error = "an empty target";
+      return false;
+    }
+    if (one[0] == '@' && one != kFloatingButtonTarget) {
+      error = "unknown target \"" + one + "\" (" + kFloatingButtonTarget + " is the floating button)";
+      return false;
+    }
+  }
+  return true;
+}
+
+// What each kind of step requires of its words.
+bool checkArguments(const ScriptStep& step, std::string& error) {
+  if (step.kind == StepKind::store) return checkStore(step, error);
+  if (step.kind == StepKind::pause && !isDuration(step.words[0])) {
+    error = "a pause is a number of seconds from 0 to 3600, not \"" + step.words[0] + "\"";
+    return false;
+  }
+  if (step.kind == StepKind::type && !textPieces(step.words[1], &error)) return false;
+  if (takesTarget(step.kind)) return checkTarget(step.words[0], error);
+  if (!step.words.empty() && step.words[0].empty()) {
+    error = "an empty text";
+    return false;
+  }
+  return true;
 }
 
 // One non-blank, non-comment line; the reason in `error` when it is no step.
@@ -72,33 +126,50 @@ std::optional<ScriptStep> parseLine(const std::string& text, int line, std::stri
   }
   step.kind = verb->second.kind;
   step.words.assign(words->begin() + 1, words->end());
-  if (step.words.size() != verb->second.arguments) {
-    *error = "\"" + verb->first + "\" takes " + std::to_string(verb->second.arguments) + " word(s), " +
-             std::to_string(step.words.size()) + " given (quote a text with spaces)";
+  const Verb& v = verb->second;
+  if (step.words.size() < v.arguments || step.words.size() > v.arguments + v.optional) {
+    const std::string takes = v.optional ? std::to_string(v.arguments) + " or " + wordCount(v.arguments + v.optional)
+                                         : wordCount(v.arguments);
+    *error = "\"" + verb->first + "\" takes " + takes + ", " + std::to_string(step.words.size()) +
+             " given (quote a text with spaces)";
     return std::nullopt;
   }
-  if (step.kind == StepKind::store && !isStoreAnswer(step.words[0])) {
-    *error = "the store answers approve, cancel, fail or defer, not \"" + step.words[0] + "\"";
-    return std::nullopt;
-  }
-  if (step.kind == StepKind::pause && !isDuration(step.words[0])) {
-    *error = "a pause is a number of seconds from 0 to 3600, not \"" + step.words[0] + "\"";
-    return std::nullopt;
-  }
-  if (step.words.empty()) return step;
-  const std::string& target = step.words[0];
-  if (target.empty() || target == "#") {
-    *error = "an empty target";
-    return std::nullopt;
-  }
-  if (takesTarget(step.kind) && target[0] == '@' && target != kFloatingButtonTarget) {
-    *error = "unknown target \"" + target + "\" (" + kFloatingButtonTarget + " is the floating button)";
-    return std::nullopt;
-  }
+  if (!checkArguments(step, *error)) return std::nullopt;
   return step;
 }
 
 }  // namespace
+
+std::vector<std::string> alternatives(const std::string& target) {
+  std::vector<std::string> out;
+  for (std::size_t from = 0;;) {
+    const std::size_t bar = target.find('|', from);
+    out.push_back(target.substr(from, bar == std::string::npos ? bar : bar - from));
+    if (bar == std::string::npos) return out;
+    from = bar + 1;
+  }
+}
+
+std::optional<std::vector<TextPiece>> textPieces(const std::string& text, std::string* error) {
+  std::vector<TextPiece> pieces;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kSmsPlaceholder); at != std::string::npos; at = text.find(kSmsPlaceholder, from)) {
+    const std::size_t phoneStart = at + std::string_view(kSmsPlaceholder).size();
+    const std::size_t close = text.find('}', phoneStart);
+    const std::string phone = close == std::string::npos ? "" : text.substr(phoneStart, close - phoneStart);
+    const bool digits = !phone.empty() && phone.size() <= kLongestPhone &&
+                        phone.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+      if (error) *error = "\"{sms:PHONE}\" needs the phone's digits and a closing \"}\"";
+      return std::nullopt;
+    }
+    if (at > from) pieces.push_back({text.substr(from, at - from), false});
+    pieces.push_back({phone, true});
+    from = close + 1;
+  }
+  if (from < text.size() || pieces.empty()) pieces.push_back({text.substr(from), false});
+  return pieces;
+}
 
 std::optional<std::vector<std::string>> splitWords(const std::string& line) {
   std::vector<std::string> words;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <tuple>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 
 namespace demo {
@@ -30,6 +32,8 @@ namespace {
 
 // Long enough for the toolkit's transitions (the login panel's 0.5-second spring) to end.
 constexpr double kSettleBeforeSnapshot = 0.6;
+// How long a negative check watches for what must not come.
+constexpr double kNegativeWatch = 2.0;
 constexpr double kSettleSlice = 0.05;
 constexpr double kSettleAtEnd = 1.0;
 // A scroll-to drag moves the content at most this share of the scroll view's size.
@@ -44,6 +48,8 @@ const char* verbName(StepKind kind) {
     case StepKind::wait: return "wait";
     case StepKind::waitText: return "wait-text";
     case StepKind::expect: return "expect";
+    case StepKind::expectNot: return "expect-not";
+    case StepKind::absent: return "absent";
     case StepKind::store: return "store";
     case StepKind::pause: return "pause";
     case StepKind::scrollTo: return "scroll-to";
@@ -160,14 +166,32 @@ std::shared_ptr<View> resolveOne(const std::string& target) {
   return target == kFloatingButtonTarget ? floatingButton() : findTarget(target);
 }
 
-// "A|B" names the first of its alternatives that is shown.
+// "A|B" names the first of its alternatives that a finger can reach in the front-most window
+// that takes the touch, else the first that is shown (a step then waits for it to come free).
 std::shared_ptr<View> resolve(const std::string& target) {
-  for (std::size_t from = 0;;) {
-    const std::size_t bar = target.find('|', from);
-    if (auto found = resolveOne(target.substr(from, bar == std::string::npos ? bar : bar - from))) return found;
-    if (bar == std::string::npos) return nullptr;
-    from = bar + 1;
+  std::shared_ptr<View> shown;
+  for (const std::string& one : alternatives(target)) {
+    auto found = resolveOne(one);
+    if (!found) continue;
+    if (touchable(*found)) return found;
+    if (!shown) shown = found;
   }
+  return shown;
+}
+
+// The first alternative (not an identifier, not the floating button) that `test` finds on the page.
+std::optional<std::string> onPage(const std::string& target, const std::function<bool(const std::string&)>& test) {
+  for (const std::string& one : alternatives(target)) {
+    if (one[0] != '#' && one[0] != '@' && test(one)) return one;
+  }
+  return std::nullopt;
+}
+
+// A text the player reads: on a view (a label, a button, a field's placeholder) or on the page in front.
+bool targetShown(const std::string& target) {
+  if (auto view = resolve(target); view && isShown(*view)) return true;
+  auto page = frontPage();
+  return page && onPage(target, [&](const std::string& text) { return pageShows(*page, text); });
 }
 
 // The back arrow of the screen in front: the left bar item of the top screen of the front-most
@@ -234,6 +258,9 @@ bool dragTowards(platform::ScrollView& scroll, const View& view) {
 ScriptRunner::ScriptRunner(RunningApplication app, Console& console, Options options)
     : app_(std::move(app)), console_(console), options_(std::move(options)), start_(platform::clock().uptime()) {
   app_.game->setListener([this](const std::string& line) { record("game: " + line); });
+  if (!options_.server.empty()) sms_ = std::make_unique<SmsInbox>(options_.server, options_.adminToken);
+  // The device has the chat apps: what the SDK hands them shows as an "opened:" line.
+  platform::Application::shared().setInstalledSchemes({"mqq", "mqqapi", "weixin"});
 }
 
 ScriptRunner::~ScriptRunner() { app_.game->setListener({}); }
@@ -241,13 +268,14 @@ ScriptRunner::~ScriptRunner() { app_.game->setListener({}); }
 bool ScriptRunner::run(const std::vector<ScriptStep>& steps) {
   look();
   snapshot("launch");
+  openInbox(steps);
   int skipped = 0;
   for (const auto& step : steps) {
     std::string why;
     const Outcome outcome = play(step, why);
     if (outcome == Outcome::failed) {
       say("FAILED at line " + std::to_string(step.line) + " (" + step.source + "): " + why);
-      snapshot("failed");
+      snapshot("failed", true);
       return false;
     }
     if (outcome == Outcome::skipped) {
@@ -266,33 +294,44 @@ bool ScriptRunner::run(const std::vector<ScriptStep>& steps) {
   return true;
 }
 
+// A script that types SMS codes first notes the codes sent before it, which are never typed.
+void ScriptRunner::openInbox(const std::vector<ScriptStep>& steps) {
+  const bool typesCodes = std::any_of(steps.begin(), steps.end(), [](const ScriptStep& step) {
+    return step.kind == StepKind::type && step.words[1].find("{sms:") != std::string::npos;
+  });
+  if (!typesCodes || !sms_) return;
+  sms_->look();
+  platform::RunLoop::main().runUntil([this] { return sms_->ready(); }, options_.stepTimeout);
+  if (auto failure = sms_->failure()) say("    (the SMS codes cannot be read: " + *failure + ")");
+}
+
 ScriptRunner::Outcome ScriptRunner::play(const ScriptStep& step, std::string& why) {
   switch (step.kind) {
     case StepKind::tap:
-      return actOn(step, touchable, touch, why);
+      return actOn(step, tapAction(), why);
     case StepKind::type:
-      return actOn(
-          step, [](const View& v) { return isTextInput(v) && isReachable(v); },
-          [&step](View& v) { return typeInto(v, step.words[1]); }, why);
+      return typeText(step, why);
     case StepKind::pressReturn:
-      return actOn(step, [](const View& v) { return isTextInput(v) && isShown(v); },
-                   [](View& v) { return platform::pressReturn(v); }, why);
+      return actOn(step, {[](const View& v) { return isTextInput(v) && isShown(v); },
+                          [](View& v) { return platform::pressReturn(v); }}, why);
     case StepKind::wait:
-      return actOn(step, isShown, [](View&) { return true; }, why);
+      return actOn(step, waitAction(), why);
     case StepKind::waitText:
-      return actOn(step, [](const View& v) { return isShown(v) && !shownText(v).empty(); },
-                   [](View&) { return true; }, why);
+      return actOn(step, {[](const View& v) { return isShown(v) && !shownText(v).empty(); },
+                          [](View&) { return true; }}, why);
     case StepKind::scrollTo:
       return scrollTo(step, why);
     case StepKind::back:
-      return actOn(step, "the back arrow", backArrow, touchable, touch, why);
+      return actOn(step, "the back arrow", backArrow, {touchable, touch}, why);
     case StepKind::expect:
       return expect(step, why);
+    case StepKind::expectNot:
+      return expectNot(step, why);
+    case StepKind::absent:
+      return absent(step, why);
     case StepKind::store:
       if (step.loginWindowOnly && gameLoggedIn()) break;
-      platform::StoreSimulation::shared().enqueueOutcome(storeAnswer(step.words[0]));
-      say("> " + step.source + "  (the next payment sheet answers " + step.words[0] + ")");
-      return Outcome::done;
+      return store(step);
     case StepKind::pause:
       if (step.loginWindowOnly && gameLoggedIn()) break;
       say("> " + step.source);
@@ -303,41 +342,110 @@ ScriptRunner::Outcome ScriptRunner::play(const ScriptStep& step, std::string& wh
   return Outcome::skipped;
 }
 
-ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::function<bool(const View&)>& ready,
-                                          const std::function<bool(View&)>& act, std::string& why) {
+ScriptRunner::Action ScriptRunner::tapAction() {
+  Action action{touchable, touch};
+  action.findOnPage = [](const platform::WebView& page, const std::string& target) {
+    return onPage(target, [&](const std::string& text) { return pageOffersTap(page, text); });
+  };
+  action.actOnPage = [](platform::WebView& page, const std::string& text) { return tapOnPage(page, text); };
+  return action;
+}
+
+ScriptRunner::Action ScriptRunner::waitAction() {
+  Action action{isShown, [](View&) { return true; }};
+  action.findOnPage = [](const platform::WebView& page, const std::string& target) {
+    return onPage(target, [&](const std::string& text) { return pageShows(page, text); });
+  };
+  action.actOnPage = [](platform::WebView&, const std::string&) { return true; };
+  return action;
+}
+
+// The text to type, with each "{sms:PHONE}" replaced by the phone's newest code (waited for).
+ScriptRunner::Outcome ScriptRunner::typeText(const ScriptStep& step, std::string& why) {
+  std::string text;
+  std::string codes;
+  for (const TextPiece& piece : textPieces(step.words[1], nullptr).value_or(std::vector<TextPiece>{})) {
+    if (!piece.smsCode) {
+      text += piece.text;
+      continue;
+    }
+    if (!sms_) {
+      why = "no server to read SMS codes from";
+      return Outcome::failed;
+    }
+    std::optional<std::string> code;
+    const Wait wait = waitFor(step, [&] {
+      if (sms_->failure()) return true;
+      code = sms_->take(piece.text);
+      if (!code) sms_->look();
+      return code.has_value();
+    });
+    if (wait == Wait::skipped) return skip("? type " + step.words[0] + " ...");
+    if (!code) {
+      const auto failure = sms_->failure();
+      why = failure ? "the SMS codes cannot be read: " + *failure : "no SMS code came for " + piece.text + " " + waited();
+      return Outcome::failed;
+    }
+    text += *code;
+    codes += (codes.empty() ? "" : ", ") + *code;
+  }
+  Action action{[](const View& v) { return isTextInput(v) && isReachable(v); },
+                [text](View& v) { return typeInto(v, text); }};
+  action.findOnPage = [](const platform::WebView& page, const std::string& target) -> std::optional<std::string> {
+    if (target[0] == '#' || target[0] == '@' || !pageField(page, target)) return std::nullopt;
+    return target;
+  };
+  action.actOnPage = [text](platform::WebView& page, const std::string& name) { return page.setFormField(name, text); };
+  if (!codes.empty()) action.note = "  (SMS code " + codes + ")";
+  return actOn(step, action, why);
+}
+
+ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const Action& action, std::string& why) {
   const std::string& target = step.words[0];
-  return actOn(step, "\"" + target + "\"", [&target] { return resolve(target); }, ready, act, why);
+  return actOn(step, "\"" + target + "\"", [&target] { return resolve(target); }, action, why);
 }
 
 ScriptRunner::Outcome ScriptRunner::actOn(const ScriptStep& step, const std::string& what, const Finder& find,
-                                          const std::function<bool(const View&)>& ready,
-                                          const std::function<bool(View&)>& act, std::string& why) {
+                                          const Action& action, std::string& why) {
   std::shared_ptr<View> view;
+  std::shared_ptr<platform::WebView> page;
+  std::string onPageTarget;
   const Wait wait = waitFor(step, [&] {
     view = find();
-    return view && ready(*view);
+    if (view && action.ready(*view)) return true;
+    page = action.findOnPage ? frontPage() : nullptr;
+    auto offered = page ? action.findOnPage(*page, step.words[0]) : std::nullopt;
+    if (offered) onPageTarget = *offered;
+    else page.reset();
+    return page != nullptr;
   });
   if (wait == Wait::skipped) {
     // The field is not known: what would have been typed may be a password.
-    const std::string line = step.kind == StepKind::type ? "? type " + step.words[0] + " ..." : step.source;
-    say("- " + line + "  (skipped: the game is logged in)");
-    return Outcome::skipped;
+    return skip(step.kind == StepKind::type ? "? type " + step.words[0] + " ..." : step.source);
   }
   if (wait == Wait::timedOut) {
     why = view ? what + " is shown but not ready (covered, or no text) " + waited()
                : what + " is not on screen " + waited();
     return Outcome::failed;
   }
+  const bool secure = page ? pageField(*page, onPageTarget).value_or(platform::WebFormField{}).type == "password"
+                           : isSecure(*view);
   std::string line = step.source;
-  if (step.kind == StepKind::type && isSecure(*view)) line = (step.loginWindowOnly ? "? type " : "type ") + step.words[0] + " ********";
-  say("> " + line);
-  if (!act(*view)) {
+  if (step.kind == StepKind::type && secure) line = (step.loginWindowOnly ? "? type " : "type ") + step.words[0] + " ********";
+  say("> " + line + (page ? "  (on the page)" : "") + action.note);
+  if (page ? !action.actOnPage(*page, onPageTarget) : !action.act(*view)) {
     why = step.kind == StepKind::pressReturn ? "the field is not being edited"
+          : page                             ? "the page refused it"
                                              : "the field refused the text (its keyboard or its rules)";
     return Outcome::failed;
   }
   look();
   return Outcome::done;
+}
+
+ScriptRunner::Outcome ScriptRunner::skip(const std::string& line) {
+  say("- " + line + "  (skipped: the game is logged in)");
+  return Outcome::skipped;
 }
 
 // Drags the scroll view holding the target until a finger can reach the target, as a player
@@ -356,10 +464,7 @@ ScriptRunner::Outcome ScriptRunner::scrollTo(const ScriptStep& step, std::string
     }
     return false;
   });
-  if (wait == Wait::skipped) {
-    say("- " + step.source + "  (skipped: the game is logged in)");
-    return Outcome::skipped;
-  }
+  if (wait == Wait::skipped) return skip(step.source);
   if (wait == Wait::timedOut) {
     why = view ? "no drag brought \"" + target + "\" where a finger can reach it " + waited()
                : "\"" + target + "\" is not on screen " + waited();
@@ -370,32 +475,93 @@ ScriptRunner::Outcome ScriptRunner::scrollTo(const ScriptStep& step, std::string
   return Outcome::done;
 }
 
+// Where `text` is printed after what the previous expect matched: later on that same line, or
+// on a line after it. The line and the end of the match.
+std::optional<std::pair<std::size_t, std::size_t>> ScriptRunner::printed(const std::string& text) const {
+  for (std::size_t i = expectedLine_; i < events_.size(); ++i) {
+    const std::size_t at = events_[i].find(text, i == expectedLine_ ? expectedOffset_ : 0);
+    if (at != std::string::npos) return std::pair{i, at + text.size()};
+  }
+  return std::nullopt;
+}
+
 ScriptRunner::Outcome ScriptRunner::expect(const ScriptStep& step, std::string& why) {
   const std::string& text = step.words[0];
-  std::size_t found = events_.size();
+  std::optional<std::pair<std::size_t, std::size_t>> found;
   const Wait wait = waitFor(step, [&] {
-    for (std::size_t i = expected_; i < events_.size(); ++i) {
-      if (events_[i].find(text) != std::string::npos) {
-        found = i;
-        return true;
-      }
-    }
-    return false;
+    found = printed(text);
+    auto page = found ? nullptr : frontPage();
+    return found || (page && pageShows(*page, text));
   });
-  if (wait == Wait::skipped) {
-    say("- " + step.source + "  (skipped: the game is logged in)");
-    return Outcome::skipped;
-  }
+  if (wait == Wait::skipped) return skip(step.source);
   if (wait == Wait::timedOut) {
     why = "nothing with \"" + text + "\" came " + waited();
     return Outcome::failed;
   }
-  expected_ = found + 1;
-  say("> " + step.source + "  (seen)");
+  if (found) std::tie(expectedLine_, expectedOffset_) = *found;
+  say("> " + step.source + (found ? "  (seen)" : "  (seen on the page)"));
   return Outcome::done;
 }
 
-ScriptRunner::Wait ScriptRunner::waitFor(const ScriptStep& step, const std::function<bool()>& ready) {
+ScriptRunner::Outcome ScriptRunner::expectNot(const ScriptStep& step, std::string& why) {
+  const std::string& text = step.words[0];
+  std::string where;
+  const Wait wait = waitFor(
+      step,
+      [&] {
+        if (auto found = printed(text)) where = events_[found->first];
+        auto page = where.empty() ? frontPage() : nullptr;
+        if (page && pageShows(*page, text)) where = "on the page " + page->url();
+        return !where.empty();
+      },
+      kNegativeWatch);
+  if (wait == Wait::skipped) return skip(step.source);
+  if (wait == Wait::ready) {
+    why = "\"" + text + "\" came: " + where;
+    return Outcome::failed;
+  }
+  say("> " + step.source + "  (not seen)");
+  return Outcome::done;
+}
+
+// The target goes within the step's wait (a closing screen fades out) and stays away for a watch.
+ScriptRunner::Outcome ScriptRunner::absent(const ScriptStep& step, std::string& why) {
+  const std::string& target = step.words[0];
+  Wait wait = waitFor(step, [&] { return !targetShown(target); });
+  if (wait == Wait::skipped) return skip(step.source);
+  if (wait == Wait::timedOut) {
+    why = "\"" + target + "\" is still shown " + waited();
+    return Outcome::failed;
+  }
+  wait = waitFor(step, [&] { return targetShown(target); }, kNegativeWatch);
+  if (wait == Wait::skipped) return skip(step.source);
+  if (wait == Wait::ready) {
+    why = "\"" + target + "\" showed again";
+    return Outcome::failed;
+  }
+  say("> " + step.source + "  (not shown)");
+  return Outcome::done;
+}
+
+// The answer is for the next payment sheet; a deferral's delay holds until the next store step.
+ScriptRunner::Outcome ScriptRunner::store(const ScriptStep& step) {
+  auto& store = platform::StoreSimulation::shared();
+  store.enqueueOutcome(storeAnswer(step.words[0]));
+  const double delay = step.words.size() > 1 ? std::strtod(step.words[1].c_str(), nullptr)
+                                             : platform::StoreSimulation::defaultApprovalDelay;
+  store.setApprovalDelay(delay);
+  std::string answer = step.words[0];
+  if (answer == "defer") {
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, ", approved after %g s", delay);
+    answer += seconds;
+  }
+  say("> " + step.source + "  (the next payment sheet answers " + answer + ")");
+  return Outcome::done;
+}
+
+ScriptRunner::Wait ScriptRunner::waitFor(const ScriptStep& step, const std::function<bool()>& ready,
+                                         std::optional<double> limit) {
   Wait result = Wait::timedOut;
   const double begin = platform::clock().uptime();
   platform::RunLoop::main().runUntil(
@@ -408,7 +574,7 @@ ScriptRunner::Wait ScriptRunner::waitFor(const ScriptStep& step, const std::func
         }
         return result != Wait::timedOut;
       },
-      options_.stepTimeout);
+      limit.value_or(options_.stepTimeout));
   waited_ = platform::clock().uptime() - begin;
   return result;
 }
@@ -450,8 +616,9 @@ void ScriptRunner::say(const std::string& text) {
   console_.line(std::string(stamp) + " " + text);
 }
 
-// A screen that did not change since the last picture is not written again.
-void ScriptRunner::snapshot(const std::string& name) {
+// A screen that did not change since the last picture is not written again, unless `always`
+// (the failed step's picture, which the reader looks for).
+void ScriptRunner::snapshot(const std::string& name, bool always) {
   if (!options_.snapshots) return;
   std::error_code ec;
   std::filesystem::create_directories(*options_.snapshots, ec);
@@ -463,7 +630,7 @@ void ScriptRunner::snapshot(const std::string& name) {
     return;
   }
   std::string bytes = readFile(file);
-  if (bytes == lastSnapshot_) {
+  if (bytes == lastSnapshot_ && !always) {
     std::filesystem::remove(file, ec);
     return;
   }

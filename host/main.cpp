@@ -13,12 +13,13 @@
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 #include "host/WindowMode.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: keltar-demo [--script FILE] [--snapshots DIR] [--data DIR] [--server URL] [--bundle DIR]\n"
-    "                   [--fast] [--verbose]\n"
+    "usage: keltar-demo [--script FILE] [--snapshots DIR] [--landscape] [--data DIR] [--server URL]\n"
+    "                   [--admin-token TOKEN] [--bundle DIR] [--fast] [--verbose]\n"
     "       keltar-demo --window [--landscape] [--data DIR] [--server URL] [--bundle DIR] [--verbose]\n"
     "  --script FILE    the player's steps (default: the first session, scripts/first-session.txt\n"
     "                   beside the program, from host/scripts)\n"
@@ -26,11 +27,12 @@ constexpr const char* kUsage =
     "  --data DIR       the device's and the emulator's data, kept between runs\n"
     "                   (default: $XDG_DATA_HOME/keltar-demo or ~/.local/share/keltar-demo)\n"
     "  --server URL     an operator server to talk to (default: the emulator, in process)\n"
+    "  --admin-token TOKEN  the server's admin token, for a script's {sms:PHONE} codes\n"
     "  --bundle DIR     the app bundle (default: KeltarDemo.app beside the program)\n"
     "  --fast           virtual time: waits jump ahead instead of passing\n"
     "  --verbose        the SDK's log lines and the emulator's requests too\n"
     "  --window         play it yourself in a window with the mouse and keyboard (real time)\n"
-    "  --landscape      with --window: the phone held sideways\n"
+    "  --landscape      the phone held sideways (667 x 375 points)\n"
     "exit code: 0 the script ran to its end, 1 a step failed, 2 bad arguments or script, 3 no start\n";
 
 // The build puts the app bundle and the scripts beside the program.
@@ -46,6 +48,7 @@ struct Arguments {
   std::optional<std::filesystem::path> snapshots;
   bool window = false;
   bool landscape = false;
+  std::string adminToken;
 };
 
 // Nothing, with the reason in `error`, for an unknown option or one without its value.
@@ -68,7 +71,8 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
       continue;
     }
     const bool takesValue = option == "--script" || option == "--snapshots" || option == "--data" ||
-                            option == "--server" || option == "--bundle";
+                            option == "--server" || option == "--bundle" ||
+                            option == "--admin-token";
     if (!takesValue) {
       error = "unknown option " + option;
       return std::nullopt;
@@ -86,12 +90,20 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
     if (option == "--data") a.demo.data = value;
     if (option == "--server") a.demo.server = value;
     if (option == "--bundle") a.demo.bundle = value;
+    if (option == "--admin-token") a.adminToken = value;
   }
   if (a.window && a.demo.fast) error = "--window runs in real time: leave out --fast";
-  if (a.landscape && !a.window) error = "--landscape needs --window";
   if (a.window && (a.scriptGiven || a.snapshots)) error = "--window plays no script: leave out --script and --snapshots";
   if (!error.empty()) return std::nullopt;
   return a;
+}
+
+// Headless, the phone held sideways as in the window mode: 667 x 375 points, the home
+// indicator's inset at the bottom.
+void holdSideways() {
+  constexpr double kHomeIndicatorInset = 21;
+  platform::Screen::main().setBounds({0, 0, 667, 375});
+  platform::Screen::main().setSafeAreaInsets({0, 0, kHomeIndicatorInset, 0});
 }
 
 }  // namespace
@@ -134,11 +146,16 @@ int main(int argc, char** argv) {
   console.line("keltar-demo: data in " + arguments->demo.data.string() + ", " + played + ", " +
                (arguments->demo.fast ? "virtual time" : "real time"));
   if (arguments->window) return demo::playInWindow(arguments->landscape, console);
+  if (arguments->landscape) holdSideways();
   auto app = demo::applicationMain(&error);
   if (!app) {
     std::cerr << "keltar-demo: " << error << "\n";
     return 3;
   }
-  demo::ScriptRunner runner(*app, console, {arguments->snapshots});
+  demo::ScriptRunner::Options options;
+  options.snapshots = arguments->snapshots;
+  options.server = runtime.serverURL();
+  options.adminToken = arguments->adminToken;
+  demo::ScriptRunner runner(*app, console, options);
   return runner.run(*steps) ? 0 : 1;
 }

@@ -1,8 +1,5 @@
 // keltar-demo run as scripts/demo runs it, on virtual time and a fresh data directory.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,62 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/DemoScriptFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct DemoRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-class DemoScript : public ::testing::Test {
- protected:
-  DemoScript() {
-    std::string pattern = (fs::temp_directory_path() / "keltar-demo-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) root = pattern;
-    EXPECT_FALSE(root.empty());
-  }
-  ~DemoScript() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
-  // `environment` goes before the command ("NAME=value ...").
-  DemoRun demo(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " '" + KELTAR_DEMO_EXECUTABLE + "' --fast --data '" +
-                                (root / "data").string() + "' " + arguments + " 2>&1";
-    DemoRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
-
-  // A script file of its own for each call.
-  fs::path script(const std::string& text) {
-    const fs::path file = root / ("steps" + std::to_string(++scripts) + ".txt");
-    std::ofstream(file) << text;
-    return file;
-  }
-
-  // Whether the lines appear in the output in this order.
-  static ::testing::AssertionResult inOrder(const std::string& output, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (const auto& line : lines) {
-      at = output.find(line, at);
-      if (at == std::string::npos) return ::testing::AssertionFailure() << "missing, in order: " << line;
-      at += line.size();
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  fs::path root;
-  int scripts = 0;
-};
+using keltar::testing::DemoRun;
+using keltar::testing::DemoScript;
 
 TEST_F(DemoScript, TheFirstSessionRunsToTheEndAndTheNextLaunchLogsInByItself) {
   const fs::path pictures = root / "snapshots";
@@ -171,12 +119,20 @@ TEST_F(DemoScript, BadArgumentsAndBadScriptsAreRefusedBeforeTheGameStarts) {
   const std::vector<Case> cases = {
       {"--script '" + script("tap 登录\nstore maybe\n").string() + "'", "steps1.txt: line 2: the store answers"},
       {"--script '" + script("taps 登录\n").string() + "'", "line 1: unknown step \"taps\""},
-      {"--script '" + script("type #randomLoginPassword\n").string() + "'", "\"type\" takes 2 word(s), 1 given"},
+      {"--script '" + script("type #randomLoginPassword\n").string() + "'", "\"type\" takes 2 words, 1 given"},
       {"--script '" + script("expect \"unclosed\n").string() + "'", "a quote is not closed"},
       {"--script '" + (root / "missing.txt").string() + "'", "missing.txt: cannot be read"},
       {"--frobnicate", "unknown option --frobnicate"},
       {"--snapshots", "--snapshots needs a value"},
-      {"--script '" + script("back now\n").string() + "'", "\"back\" takes 0 word(s), 1 given"},
+      {"--script '" + script("back now\n").string() + "'", "\"back\" takes 0 words, 1 given"},
+      {"--script '" + script("tap \"#copyBtn|@shop\"\n").string() + "'", "unknown target \"@shop\""},
+      {"--script '" + script("store approve 5\n").string() + "'", "only \"store defer\" takes a number of seconds"},
+      {"--script '" + script("store defer soon\n").string() + "'", "a deferral is a number of seconds"},
+      {"--script '" + script("store defer 5 6\n").string() + "'", "\"store\" takes 1 or 2 words, 3 given"},
+      {"--script '" + script("type #codeF {sms:phone}\n").string() + "'", "\"{sms:PHONE}\" needs the phone's digits"},
+      {"--script '" + script("type #codeF \"{sms:138 \"\n").string() + "'", "needs the phone's digits"},
+      {"--script '" + script("expect-not\n").string() + "'", "\"expect-not\" takes 1 word, 0 given"},
+      {"--script '" + script("absent \"\"\n").string() + "'", "an empty target"},
       {"--script '" + script("scroll-to @shop\n").string() + "'", "unknown target \"@shop\""},
       {"--window --script '" + script("tap 登录\n").string() + "'", "--window plays no script"},
       {"--window --snapshots '" + (root / "pictures").string() + "'", "--window plays no script"},
