@@ -20,7 +20,7 @@ void VQNoticeVC::viewDidLoad() {
 void VQNoticeVC::doCloseBtnClick() {
   if (!noticeHiddenBlock_) return;
   // The block usually removes this controller from its parent; hold it until the block returns.
-  auto self = std::static_pointer_cast<VQNoticeVC>(sharedController());
+  auto self = sharedAs<VQNoticeVC>();
   noticeHiddenBlock_(self);
 }
 

@@ -1,12 +1,11 @@
 #include "sdk/login/VQPhoneLoginView.h"
 
-#include <cstdio>
-
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/StringUtilities.h"
+#include "sdk/login/SmsCodeCountdown.h"
 #include "sdk/net/AccountCalls.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
@@ -16,15 +15,7 @@ namespace keltar {
 
 namespace {
 
-constexpr int kCountdownSeconds = 30;
-
 std::string phoneFieldText(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
-
-std::string secondsLeftTitle(int seconds) {
-  char title[32];
-  std::snprintf(title, sizeof title, "剩余%d秒", seconds);
-  return title;
-}
 
 }  // namespace
 
@@ -47,34 +38,8 @@ void VQPhoneLoginView::getCode(platform::CountdownButton& sender) {
     HBXMessage::showMessage("请检查手机号", sharedView());
     return;
   }
-  std::weak_ptr<View> weakSelf = sharedView();
-  std::weak_ptr<platform::CountdownButton> weakButton =
-      std::static_pointer_cast<platform::CountdownButton>(sender.sharedView());
-  getAuthCodeWithPhoneNumber(
-      phone,
-      [weakSelf, weakButton](std::shared_ptr<RegisterResult> reply) {
-        if (auto self = weakSelf.lock()) HBXMessage::showMessage(reply ? reply->mesage() : std::nullopt, self);
-        auto button = weakButton.lock();
-        if (!button) return;
-        button->setEnabled(false);
-        button->setTitle(secondsLeftTitle(kCountdownSeconds));
-        button->setOnChange([](platform::CountdownButton& b, int left) { b.setTitle(secondsLeftTitle(left)); });
-        button->setOnFinish([](platform::CountdownButton& b) {
-          b.setEnabled(true);
-          b.setTitle("重新获取");
-        });
-        button->startCountdown(kCountdownSeconds);
-      },
-      [weakSelf, weakButton](const CallText& message) {
-        if (auto self = weakSelf.lock()) HBXMessage::showMessage(message, self);
-        auto button = weakButton.lock();
-        if (!button) return;
-        // A refusal of a second tap may arrive while the first tap's countdown runs; its ticks
-        // would put "剩余%d秒" back on the enabled button.
-        button->stopCountdown();
-        button->setEnabled(true);
-        button->setTitle("获取验证码");
-      });
+  SmsCodeCountdown countdown(*this, sender);
+  getAuthCodeWithPhoneNumber(phone, countdown.sent(), countdown.refused());
 }
 
 void VQPhoneLoginView::loginBtnClick(platform::Button&) {

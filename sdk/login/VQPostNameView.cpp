@@ -37,7 +37,7 @@ bool VQPostNameView::textFieldShouldReturn(platform::TextField& field) {
 void VQPostNameView::doCommit() {
   endEditing(true);
   if (!isOK()) return;
-  auto self = std::static_pointer_cast<VQPostNameView>(sharedView());
+  auto self = sharedAs<VQPostNameView>();
   auto submitted = loginData_;
   postRealNameToServerWithRealName(
       nameF()->text(), codeF()->text(),

@@ -101,7 +101,7 @@ std::shared_ptr<platform::TableViewCell> VQPwdLoginView::cellForRow(platform::Ta
   if (!cell || !record) return std::make_shared<platform::TableViewCell>();
   if (auto close = cell->closeBtn()) close->setHidden(field(*record, "account") == textOf(nameF()));
   cell->setDic(*record);
-  std::weak_ptr<platform::TableView> weakTable = std::static_pointer_cast<platform::TableView>(table.sharedView());
+  auto weakTable = table.weakThis<platform::TableView>();
   cell->setBackBlock([weakTable](const std::string& account) {
     ShareVale::sharedInstance().delAccount(account);
     if (auto t = weakTable.lock()) t->reloadData();

@@ -2,6 +2,7 @@
 
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -38,14 +39,12 @@ void VQRandomLoginView::registerLayoutClass() {
 void VQRandomLoginView::awakeFromNib() {
   platform::Value body = platform::Value::object();
   setObjectForField(body, ShareVale::sharedInstance().appID(), "z");
-  std::weak_ptr<VQRandomLoginView> weakSelf = std::static_pointer_cast<VQRandomLoginView>(sharedView());
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::oneRegister), body,
-      [weakSelf](std::optional<platform::Value> reply) {
-        auto self = weakSelf.lock();
-        if (!self || !reply || serverStatus(platform::member(*reply, "z")) != ServerStatus::success) return;
-        if (auto name = self->nameF()) name->setText(platform::textValue(platform::member(*reply, "b")).value_or(""));
-      },
+      platform::bindWeak(this, [](VQRandomLoginView& self, std::optional<platform::Value> reply) {
+        if (!reply || serverStatus(platform::member(*reply, "z")) != ServerStatus::success) return;
+        if (auto name = self.nameF()) name->setText(platform::textValue(platform::member(*reply, "b")).value_or(""));
+      }),
       [](platform::HttpError) {});
 }
 

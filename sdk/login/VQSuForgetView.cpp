@@ -6,6 +6,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/login/SmsCodeCountdown.h"
 #include "sdk/net/AccountCalls.h"
 #include "sdk/net/HBXNetSignTool.h"
 #include "sdk/net/RequestFields.h"
@@ -19,11 +20,8 @@ using platform::Value;
 
 namespace {
 
-constexpr int kResetCountdownSeconds = 30;
 constexpr platform::Seconds kCloseDelay = 0.5;
 constexpr const char* kServerError = "服务器错误";
-
-std::string resetSecondsLeftTitle(int seconds) { return "剩余" + std::to_string(seconds) + "秒"; }
 
 std::size_t lengthOf(const std::shared_ptr<platform::TextField>& field) {
   return field ? platform::utf16Length(field->text()) : 0;
@@ -66,35 +64,8 @@ bool VQSuForgetView::textFieldShouldReturn(platform::TextField& field) {
 void VQSuForgetView::touchesBegan(const platform::Touches&, const platform::Event&) { endEditing(true); }
 
 void VQSuForgetView::doSendCode(platform::CountdownButton& button) {
-  auto self = std::static_pointer_cast<VQSuForgetView>(sharedView());
-  auto weakButton = std::weak_ptr<platform::CountdownButton>(
-      std::static_pointer_cast<platform::CountdownButton>(button.sharedView()));
-  getSdkCodeWithNumber(
-      resetFieldText(numF()), std::string(), std::string("5"),
-      [self, weakButton](std::shared_ptr<VQBaseResponse> reply) {
-        HBXMessage::showMessage(reply->mesage(), self);
-        if (auto b = weakButton.lock()) self->startCountdown(*b);
-      },
-      [self, weakButton](const CallText& message) {
-        HBXMessage::showMessage(message, self);
-        if (auto b = weakButton.lock()) {
-          // A refusal of a second tap may arrive while the first tap's countdown runs.
-          b->stopCountdown();
-          b->setEnabled(true);
-          b->setTitle(std::string("获取验证码"));
-        }
-      });
-}
-
-void VQSuForgetView::startCountdown(platform::CountdownButton& button) {
-  button.setEnabled(false);
-  button.setTitle(resetSecondsLeftTitle(kResetCountdownSeconds));
-  button.setOnChange([](platform::CountdownButton& b, int left) { b.setTitle(resetSecondsLeftTitle(left)); });
-  button.setOnFinish([](platform::CountdownButton& b) {
-    b.setEnabled(true);
-    b.setTitle(std::string("重新获取"));
-  });
-  button.startCountdown(kResetCountdownSeconds);
+  SmsCodeCountdown countdown(*this, button);
+  getSdkCodeWithNumber(resetFieldText(numF()), std::string(), std::string("5"), countdown.sent(), countdown.refused());
 }
 
 void VQSuForgetView::doCommit() {
@@ -105,7 +76,7 @@ void VQSuForgetView::doCommit() {
   setObjectForField(dict, Value(resetFieldText(pwdF())), "password");
   const auto userName = ShareVale::sharedInstance().userName();
   setObjectForField(dict, userName ? std::optional<Value>(*userName) : std::nullopt, "username");
-  auto self = std::static_pointer_cast<VQSuForgetView>(sharedView());
+  auto self = sharedAs<VQSuForgetView>();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::passwordReset), dict,
       [self](std::optional<Value> reply) {

@@ -42,7 +42,6 @@ class VQSuForgetView : public platform::View, public platform::TextFieldDelegate
  private:
   friend void registerLoginLayoutClasses();
   static void registerLayoutClass();
-  void startCountdown(platform::CountdownButton& button);
 
   bool isShowCover_ = false;
   std::weak_ptr<platform::TextField> numF_;

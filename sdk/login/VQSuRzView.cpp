@@ -32,7 +32,7 @@ void VQSuRzView::touchesBegan(const platform::Touches&, const platform::Event&) 
 
 void VQSuRzView::doCommit() {
   if (!isOK()) return;
-  auto self = std::static_pointer_cast<VQSuRzView>(sharedView());
+  auto self = sharedAs<VQSuRzView>();
   const ShareVale& session = ShareVale::sharedInstance();
   postRealNameToServerWithRealName(
       nameF()->text(), codeF()->text(),

@@ -118,6 +118,21 @@ TEST_F(VQSuForgetViewTest, ASentCodeCountsThirtySecondsDownToRequestAgain) {
   EXPECT_EQ(codeBtn->titleForState(platform::ControlStates::normal), "剩余30秒");
 }
 
+// The code request holds the form weakly: a form the player closed before the reply is let go,
+// and the late reply finds nothing to update.
+TEST_F(VQSuForgetViewTest, AFormClosedBeforeTheCodeIsSentIsLetGo) {
+  ASSERT_TRUE(logIn(kAdult, kAdultPassword));
+  fill(kAdultPhone, "", "");
+  platform::tap(*codeBtn);
+  std::weak_ptr<VQSuForgetView> closed = form;
+  form->doClose();
+  form.reset();
+  codeBtn.reset();
+  EXPECT_TRUE(closed.expired());
+  EXPECT_TRUE(waitFor([&] { return !smsCode(kAdultPhone).empty(); }));
+  RunLoop::main().fastForwardBy(1);
+}
+
 TEST_F(VQSuForgetViewTest, ARefusedCodeRequestShowsTheServersAnswerAndLeavesTheButtonReady) {
   ASSERT_TRUE(logIn(kAdult, kAdultPassword));
   for (const char* phone : {"", "123"}) {  // sent as typed
