@@ -66,7 +66,9 @@ std::function<void()> HBXHelperBtn::logoutBlock() {
   return [weak] {
     const auto self = weak.lock();
     if (!self) return;
-    if (const CodedFailure failed = self->FailedBlock_) failed(std::string("注销"), codeText(FailureCode::loggedOutInUserCenter));
+    if (const CodedFailure failed = self->FailedBlock_) {
+      failed(std::string("注销"), codeText(FailureCode::loggedOutInUserCenter));
+    }
     self->stopTimer();
   };
 }

@@ -10,6 +10,7 @@
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/HBXMessage.h"
 
 namespace keltar {
@@ -58,17 +59,18 @@ void VQGiftCell::doBtnClick(platform::Button&) {
 void VQGiftCell::claim() {
   platform::Value parameters = platform::Value::object();
   const platform::Value* id = platform::member(dic_, "id");
-  setObjectForField(parameters, id ? std::optional<platform::Value>(*id) : std::nullopt, "cardid");
+  setObjectForField(parameters, id ? std::optional<platform::Value>(*id) : std::nullopt, wire::ContentRequest::giftId);
   const auto userName = ShareVale::sharedInstance().userName();
-  setObjectForField(parameters, userName ? std::optional<platform::Value>(*userName) : std::nullopt, "username");
+  setObjectForField(parameters, userName ? std::optional<platform::Value>(*userName) : std::nullopt,
+                    wire::ContentRequest::userName);
   std::weak_ptr<VQGiftCell> weak = std::static_pointer_cast<VQGiftCell>(sharedView());
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::giftClaim), parameters,
       [weak](std::optional<platform::Value> reply) {
         // A reply that does not decode says nothing of the claim: it is told as a failure.
         if (!reply) return HBXMessage::showMessage(std::string("服务器错误"));
-        HBXMessage::showMessage(platform::textValue(platform::member(*reply, "b")));
-        if (serverStatus(platform::member(*reply, "a")) == ServerStatus::refused) return;
+        HBXMessage::showMessage(platform::textValue(platform::member(*reply, wire::ContentReply::message)));
+        if (serverStatus(platform::member(*reply, wire::ContentReply::status)) == ServerStatus::refused) return;
         auto me = weak.lock();
         if (me && me->doRefrsh_) me->doRefrsh_();
       },

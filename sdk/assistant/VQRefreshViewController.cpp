@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/net/HBXRvkNetTool.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/web/VQSuWebVC.h"
 
 namespace keltar {
@@ -139,7 +140,7 @@ std::int32_t VQRefreshViewController::pageToLoad(bool isHeader) {
 
 void VQRefreshViewController::loadPage(bool isHeader, std::string_view path, platform::Value parameters,
                                        std::function<void(const platform::Value& reply)> onReply) {
-  parameters["pagecode"] = pageToLoad(isHeader);
+  parameters[std::string(wire::ContentRequest::page)] = pageToLoad(isHeader);
   std::weak_ptr<VQRefreshViewController> weak = self();
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(path), parameters,

@@ -4,6 +4,7 @@
 #include "sdk/assistant/VQSuHomeMsgCell.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {
@@ -34,15 +35,17 @@ void VQSuActivityVC::tableViewDidTriggerHeaderRefresh() { load(true); }
 void VQSuActivityVC::tableViewDidTriggerFooterRefresh() { load(false); }
 
 void VQSuActivityVC::load(bool isHeader) {
-  platform::Value parameters = {{"gid", ShareVale::sharedInstance().gameID().value_or("")}, {"num", "10"}};
+  platform::Value parameters = {{wire::ContentRequest::game, ShareVale::sharedInstance().gameID().value_or("")},
+                                 {wire::ContentRequest::count, "10"}};
   loadPage(isHeader, EndpointTable::activityList, parameters, [this, isHeader](const platform::Value& reply) {
-    auto activities = modelArray<VQSuHomeMsgModel>(platform::member(reply, "lists"));
+    auto activities = modelArray<VQSuHomeMsgModel>(platform::member(reply, wire::ContentReply::lists));
     if (isHeader) {
       dataSource_ = std::move(activities);
     } else {
       dataSource_.insert(dataSource_.end(), activities.begin(), activities.end());
     }
-    didLoadPage(isHeader, platform::member(reply, "now_page"), platform::member(reply, "total_page"));
+    didLoadPage(isHeader, platform::member(reply, wire::ContentReply::listPage),
+                  platform::member(reply, wire::ContentReply::listPageCount));
   });
 }
 

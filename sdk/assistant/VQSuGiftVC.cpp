@@ -3,6 +3,7 @@
 #include "sdk/assistant/VQGiftCell.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {
@@ -14,7 +15,7 @@ constexpr const char* kGiftCell = "VQGiftCell";
 // The dictionaries of the reply's "lists" (none when it has no list).
 std::vector<platform::Value> giftsOf(const platform::Value& reply) {
   std::vector<platform::Value> gifts;
-  const platform::Value* lists = platform::member(reply, "lists");
+  const platform::Value* lists = platform::member(reply, wire::ContentReply::lists);
   if (!lists || !lists->is_array()) return gifts;
   for (const auto& gift : *lists) {
     if (gift.is_object()) gifts.push_back(gift);
@@ -44,7 +45,8 @@ void VQSuGiftVC::tableViewDidTriggerFooterRefresh() { load(false); }
 
 void VQSuGiftVC::load(bool isHeader) {
   auto& session = ShareVale::sharedInstance();
-  platform::Value parameters = {{"gid", session.gameID().value_or("")}, {"username", session.userName().value_or("")}};
+  platform::Value parameters = {{wire::ContentRequest::game, session.gameID().value_or("")},
+                                 {wire::ContentRequest::userName, session.userName().value_or("")}};
   loadPage(isHeader, EndpointTable::giftList, parameters, [this, isHeader](const platform::Value& reply) {
     std::vector<platform::Value> gifts = giftsOf(reply);
     if (isHeader) {
@@ -52,7 +54,8 @@ void VQSuGiftVC::load(bool isHeader) {
     } else {
       dataSource_.insert(dataSource_.end(), gifts.begin(), gifts.end());
     }
-    didLoadPage(isHeader, platform::member(reply, "now_page"), platform::member(reply, "total_page"));
+    didLoadPage(isHeader, platform::member(reply, wire::ContentReply::listPage),
+                  platform::member(reply, wire::ContentReply::listPageCount));
   });
 }
 

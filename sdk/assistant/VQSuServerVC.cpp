@@ -9,6 +9,7 @@
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ViewFrame.h"
 #include "sdk/ui/ViewFromXib.h"
 
@@ -72,10 +73,10 @@ void VQSuServerVC::tableViewDidTriggerHeaderRefresh() { load(true); }
 void VQSuServerVC::tableViewDidTriggerFooterRefresh() { load(false); }
 
 void VQSuServerVC::load(bool isHeader) {
-  platform::Value parameters = {{"gid", ShareVale::sharedInstance().gameID().value_or("")},
-                                {"is_display", is_display_}};
+  platform::Value parameters = {{wire::ContentRequest::game, ShareVale::sharedInstance().gameID().value_or("")},
+                                {wire::ContentRequest::display, is_display_}};
   loadPage(isHeader, EndpointTable::serverList, parameters, [this, isHeader](const platform::Value& reply) {
-    auto servers = modelArray<VQSuServerModel>(platform::member(reply, "lists"));
+    auto servers = modelArray<VQSuServerModel>(platform::member(reply, wire::ContentReply::lists));
     if (isHeader) {
       dataSource_ = std::move(servers);
     } else {

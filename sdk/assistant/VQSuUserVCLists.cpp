@@ -13,6 +13,7 @@
 #include "sdk/core/StringUtilities.h"
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/protocol/EndpointTable.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {
@@ -31,14 +32,15 @@ void VQSuUserVC::registerActivityCell(platform::TableView& table) {
 
 // No status is read; a failure keeps the rows.
 void VQSuUserVC::loadMsgData() {
-  platform::Value parameters = {{"gid", ShareVale::sharedInstance().gameID().value_or("")}, {"num", "3"}};
+  platform::Value parameters = {{wire::ContentRequest::game, ShareVale::sharedInstance().gameID().value_or("")},
+                                 {wire::ContentRequest::count, "3"}};
   std::weak_ptr<VQSuUserVC> weak = self();
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::activityList), parameters,
       [weak](platform::Value reply) {
         auto me = weak.lock();
         if (!me) return;
-        me->msgArr_ = modelArray<VQSuHomeMsgModel>(platform::member(reply, "lists"));
+        me->msgArr_ = modelArray<VQSuHomeMsgModel>(platform::member(reply, wire::ContentReply::lists));
         if (auto table = me->tableView()) table->reloadData();
         me->view()->setNeedsLayout();
       },

@@ -9,6 +9,7 @@
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ColorHelpers.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ImageViewHelpers.h"
@@ -19,7 +20,7 @@ namespace {
 
 using platform::Value;
 
-const Value& profilePart(const Value& dic, const char* key) {
+const Value& profilePart(const Value& dic, std::string_view key) {
   static const Value none;
   const Value* found = platform::member(dic, key);
   return found ? *found : none;
@@ -28,8 +29,8 @@ const Value& profilePart(const Value& dic, const char* key) {
 std::string profileText(const Value& dic, const char* key) { return platform::textValue(platform::member(dic, key)).value_or(""); }
 
 // Absent session values go out empty, as the form client sends every text it is given.
-Value withSessionText(Value fields, const char* key, const ShareVale::Text& value) {
-  fields[key] = value.value_or("");
+Value withSessionText(Value fields, std::string_view key, const ShareVale::Text& value) {
+  fields[std::string(key)] = value.value_or("");
   return fields;
 }
 
@@ -38,9 +39,9 @@ Value withSessionText(Value fields, const char* key, const ShareVale::Text& valu
 void VQSuUserVC::loadData() {
   auto& session = ShareVale::sharedInstance();
   Value parameters = Value::object();
-  parameters = withSessionText(std::move(parameters), "username", session.userName());
-  parameters = withSessionText(std::move(parameters), "appid", session.appID());
-  parameters = withSessionText(std::move(parameters), "gid", session.gameID());
+  parameters = withSessionText(std::move(parameters), wire::ContentRequest::userName, session.userName());
+  parameters = withSessionText(std::move(parameters), wire::ContentRequest::app, session.appID());
+  parameters = withSessionText(std::move(parameters), wire::ContentRequest::game, session.gameID());
   parameters = withSessionText(std::move(parameters), "cpsId", session.chanelid());
   std::weak_ptr<VQSuUserVC> weak = self();
   HBXRvkNetTool::sharedTool().PostWithURLString(
@@ -48,11 +49,12 @@ void VQSuUserVC::loadData() {
       [weak](Value reply) {
         auto me = weak.lock();
         if (!me) return;
-        if (serverStatus(platform::member(reply, "a")) != ServerStatus::success) {
-          HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), me->view());
+        if (serverStatus(platform::member(reply, wire::ContentReply::status)) != ServerStatus::success) {
+          HBXMessage::showMessage(platform::textValue(platform::member(reply, wire::ContentReply::message)),
+                                  me->view());
           return;
         }
-        me->dic_ = profilePart(reply, "c");
+        me->dic_ = profilePart(reply, wire::ContentReply::data);
         me->setUpUI();
         me->loadMsgData();
       },

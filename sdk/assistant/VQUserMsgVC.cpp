@@ -6,6 +6,7 @@
 #include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ViewFromXib.h"
 
@@ -38,26 +39,29 @@ void VQUserMsgVC::viewWillLayoutSubviews() {
 
 platform::Value VQUserMsgVC::listParameters() const {
   auto& session = ShareVale::sharedInstance();
-  return {{"username", session.userName().value_or("")}, {"channel", session.chanelid().value_or("")}};
+  return {{wire::ContentRequest::userName, session.userName().value_or("")},
+          {wire::ContentRequest::channel, session.chanelid().value_or("")}};
 }
 
 // The first page counts only with status "a" = 1; another status shows the server's message.
 void VQUserMsgVC::tableViewDidTriggerHeaderRefresh() {
   loadPage(true, EndpointTable::messageList, listParameters(), [this](const platform::Value& reply) {
-    if (serverStatus(platform::member(reply, "a")) != ServerStatus::success) {
-      HBXMessage::showMessage(platform::textValue(platform::member(reply, "b")), view());
+    if (serverStatus(platform::member(reply, wire::ContentReply::status)) != ServerStatus::success) {
+      HBXMessage::showMessage(platform::textValue(platform::member(reply, wire::ContentReply::message)),
+                              view());
       return;
     }
-    dataSource_ = modelArray<VQUserMsgModel>(platform::member(reply, "c"));
-    didLoadPage(true, platform::member(reply, "nowpage"), platform::member(reply, "allnum"));
+    dataSource_ = modelArray<VQUserMsgModel>(platform::member(reply, wire::ContentReply::data));
+    didLoadPage(true, platform::member(reply, wire::ContentReply::messagePage),
+                platform::member(reply, wire::ContentReply::messageCount));
   });
 }
 
 void VQUserMsgVC::tableViewDidTriggerFooterRefresh() {
   loadPage(false, EndpointTable::messageList, listParameters(), [this](const platform::Value& reply) {
-    auto messages = modelArray<VQUserMsgModel>(platform::member(reply, "c"));
+    auto messages = modelArray<VQUserMsgModel>(platform::member(reply, wire::ContentReply::data));
     dataSource_.insert(dataSource_.end(), messages.begin(), messages.end());
-    didLoadPage(false, platform::member(reply, "nowpage"), nullptr);
+    didLoadPage(false, platform::member(reply, wire::ContentReply::messagePage), nullptr);
   });
 }
 
@@ -82,14 +86,15 @@ void VQUserMsgVC::didSelectRow(platform::TableView&, platform::IndexPath path) {
 void VQUserMsgVC::readNewsWithModel(const std::shared_ptr<VQUserMsgModel>& model, platform::IndexPath indexPath) {
   if (!model) return;
   platform::Value parameters = platform::Value::object();
-  parameters["id"] = model->msgId;
-  parameters["username"] = ShareVale::sharedInstance().userName().value_or("");
+  parameters[std::string(wire::ContentRequest::messageId)] = model->msgId;
+  parameters[std::string(wire::ContentRequest::userName)] = ShareVale::sharedInstance().userName().value_or("");
   std::weak_ptr<VQUserMsgVC> weak = std::static_pointer_cast<VQUserMsgVC>(sharedController());
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::message), parameters,
       [weak, model, indexPath](platform::Value reply) {
         auto me = weak.lock();
-        if (me && serverStatus(platform::member(reply, "a")) == ServerStatus::success) me->didReadMessage(model, indexPath);
+        const bool read = serverStatus(platform::member(reply, wire::ContentReply::status)) == ServerStatus::success;
+        if (me && read) me->didReadMessage(model, indexPath);
       },
       [](platform::HttpError) {});
 }

@@ -146,7 +146,9 @@ void VQLoginVC::_initUI() {
   _initScrollView();
   fillPasswordForm();
   auto& session = ShareVale::sharedInstance();
-  if (session.loginStyle() == LoginStyle::loggedIn && !session.isNotAutoLogin()) pwdLoginWithName(session.userName(), session.passWord());
+  if (session.loginStyle() == LoginStyle::loggedIn && !session.isNotAutoLogin()) {
+    pwdLoginWithName(session.userName(), session.passWord());
+  }
 }
 
 void VQLoginVC::_initScrollView() {

@@ -12,6 +12,7 @@
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/web/VQSuWebVC.h"
 
@@ -38,12 +39,13 @@ void VQRandomLoginView::registerLayoutClass() {
 
 void VQRandomLoginView::awakeFromNib() {
   platform::Value body = platform::Value::object();
-  setObjectForField(body, ShareVale::sharedInstance().appID(), "z");
+  setObjectForField(body, ShareVale::sharedInstance().appID(), wire::OneRegisterRequest::app);
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::oneRegister), body,
       platform::bindWeak(this, [](VQRandomLoginView& self, std::optional<platform::Value> reply) {
-        if (!reply || serverStatus(platform::member(*reply, "z")) != ServerStatus::success) return;
-        if (auto name = self.nameF()) name->setText(platform::textValue(platform::member(*reply, "b")).value_or(""));
+        using R = wire::OneRegisterReply;
+        if (!reply || serverStatus(platform::member(*reply, R::status)) != ServerStatus::success) return;
+        if (auto name = self.nameF()) name->setText(platform::textValue(platform::member(*reply, R::name)).value_or(""));
       }),
       [](platform::HttpError) {});
 }

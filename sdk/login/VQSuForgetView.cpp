@@ -12,6 +12,7 @@
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/HBXMessage.h"
 
 namespace keltar {
@@ -71,11 +72,12 @@ void VQSuForgetView::doSendCode(platform::CountdownButton& button) {
 void VQSuForgetView::doCommit() {
   if (!isOK()) return;
   Value dict = Value::object();
-  setObjectForField(dict, Value(resetFieldText(numF())), "phone");
-  setObjectForField(dict, Value(resetFieldText(codeF())), "yzm");
-  setObjectForField(dict, Value(resetFieldText(pwdF())), "password");
+  setObjectForField(dict, Value(resetFieldText(numF())), wire::PasswordResetRequest::phone);
+  setObjectForField(dict, Value(resetFieldText(codeF())), wire::PasswordResetRequest::code);
+  setObjectForField(dict, Value(resetFieldText(pwdF())), wire::PasswordResetRequest::password);
   const auto userName = ShareVale::sharedInstance().userName();
-  setObjectForField(dict, userName ? std::optional<Value>(*userName) : std::nullopt, "username");
+  setObjectForField(dict, userName ? std::optional<Value>(*userName) : std::nullopt,
+                    wire::PasswordResetRequest::userName);
   auto self = sharedAs<VQSuForgetView>();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::passwordReset), dict,
@@ -84,8 +86,8 @@ void VQSuForgetView::doCommit() {
           HBXMessage::showMessage(std::string(kServerError), self);
           return;
         }
-        HBXMessage::showMessage(platform::textValue(platform::member(*reply, "b")), self);
-        if (serverStatus(platform::member(*reply, "a")) != ServerStatus::success) return;
+        HBXMessage::showMessage(platform::textValue(platform::member(*reply, wire::ContentReply::message)), self);
+        if (serverStatus(platform::member(*reply, wire::ContentReply::status)) != ServerStatus::success) return;
         platform::RunLoop::main().postAfter(kCloseDelay, [self] { self->doClose(); });
       },
       [self](const platform::HttpError&) { HBXMessage::showMessage(std::string(kServerError), self); });

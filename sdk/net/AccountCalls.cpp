@@ -14,6 +14,7 @@
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 
 namespace keltar {
 
@@ -34,8 +35,8 @@ std::optional<Value> valueOf(const CallText& text) {
 void setField(Value& dict, const CallText& text, std::string_view key) { setObjectForField(dict, valueOf(text), key); }
 
 // Sets `key` only when the text is present.
-void assignIfPresent(Value& dict, const CallText& text, const char* key) {
-  if (text) dict[key] = *text;
+void assignIfPresent(Value& dict, const CallText& text, std::string_view key) {
+  if (text) dict[std::string(key)] = *text;
 }
 
 // A missing reply or entry reads as refused.
@@ -53,15 +54,15 @@ void post(std::string_view path, const Value& parameters, HBXNetSignTool::Succes
                                                  std::move(failure));
 }
 
-// The session values that login and both registrations carry after the account's own: "c"
-// platform code, "d" game, "e" device, "f" channel, "x" app.
+// The session values that login and both registrations carry after the account's own.
 void setSessionFields(Value& dict) {
+  using K = wire::SessionKeys;
   ShareVale& session = ShareVale::sharedInstance();
-  setField(dict, session.phoneType(), "c");
-  setField(dict, session.gameID(), "d");
-  setField(dict, session.idfaStr(), "e");
-  setField(dict, session.chanelid(), "f");
-  setField(dict, session.appID(), "x");
+  setField(dict, session.phoneType(), K::platform);
+  setField(dict, session.gameID(), K::game);
+  setField(dict, session.idfaStr(), K::device);
+  setField(dict, session.chanelid(), K::channel);
+  setField(dict, session.appID(), K::app);
 }
 
 CallText hostVersion() {
@@ -69,14 +70,15 @@ CallText hostVersion() {
       platform::member(platform::Bundle::main()->infoDictionary(), "CFBundleShortVersionString"));
 }
 
-// The login reply for the diagnostic log, without its credentials: the password "c", and the
-// sign "d" and session id "sid", which stand for the logged-in player as much as the password.
+// The login reply for the diagnostic log, without its credentials: the password, and the sign
+// and session id, which stand for the logged-in player as much as the password.
 void logLoginReply(const Reply& reply) {
+  using K = wire::LoginReply;
   std::string shown = "(null)";
   if (reply) {
     Value copy = *reply;
     if (copy.is_object()) {
-      for (const char* key : {"c", "d", "sid"}) copy.erase(key);
+      for (const wire::Key key : {K::password, K::sign, K::sid}) copy.erase(std::string(key));
     }
     shown = copy.dump(-1, ' ', false, Value::error_handler_t::replace);
   }
@@ -86,7 +88,7 @@ void logLoginReply(const Reply& reply) {
 void loginSucceeded(const Reply& reply, const std::function<void(std::shared_ptr<LoginResult>)>& success) {
   std::shared_ptr<LoginResult> result = LoginResult::responseWithDic(*reply);
   ShareVale& session = ShareVale::sharedInstance();
-  session.setLoginTime(textOf(reply, "e").value_or(""));
+  session.setLoginTime(textOf(reply, wire::LoginReply::sinceTime).value_or(""));
   session.saveUserAccount(result->userName(), result->urserPwd());
   if (success) success(std::move(result));
 }
@@ -95,10 +97,10 @@ void loginSucceeded(const Reply& reply, const std::function<void(std::shared_ptr
 HBXNetSignTool::Success registrationReply(std::function<void(std::shared_ptr<RegisterResult>)> success,
                                           MessageFailure failed) {
   return [success = std::move(success), failed = std::move(failed)](Reply reply) {
-    if (statusOf(reply, "z") == ServerStatus::success) {
+    if (statusOf(reply, wire::RegisterReply::status) == ServerStatus::success) {
       if (success) success(RegisterResult::responseWithDic(*reply));
     } else if (failed) {
-      failed(textOf(reply, "d"));
+      failed(textOf(reply, wire::RegisterReply::message));
     }
   };
 }
@@ -113,20 +115,23 @@ HBXNetSignTool::Failure fixedFailure(MessageFailure failed, const char* message)
 
 void LonginWithUsername(const CallText& name, const CallText& password,
                         std::function<void(std::shared_ptr<LoginResult>)> success, CodedFailure failed) {
+  using K = wire::LoginRequest;
   Value dict = Value::object();
-  setField(dict, name, "z");
-  setField(dict, password, "b");
+  setField(dict, name, K::name);
+  setField(dict, password, K::password);
   setSessionFields(dict);
-  assignIfPresent(dict, hostVersion(), "vs");
+  assignIfPresent(dict, hostVersion(), K::hostVersion);
   post(
       EndpointTable::login, dict,
       [success = std::move(success), failed](Reply reply) {
+        using R = wire::LoginReply;
         logLoginReply(reply);
-        const ServerStatus status = statusOf(reply, "z");
+        const ServerStatus status = statusOf(reply, R::status);
         if (status == ServerStatus::success) {
           loginSucceeded(reply, success);
         } else if (failed) {
-          failed(textOf(reply, status == ServerStatus::updateRequired ? "qdurl" : "x"), textOf(reply, "z"));
+          failed(textOf(reply, status == ServerStatus::updateRequired ? R::updateURL : R::message),
+                 textOf(reply, R::status));
         }
       },
       [failed](const platform::HttpError&) {
@@ -136,11 +141,12 @@ void LonginWithUsername(const CallText& name, const CallText& password,
 
 void registerNewWithUsername(const CallText& name, const CallText& password,
                              std::function<void(std::shared_ptr<RegisterResult>)> success, MessageFailure failed) {
+  using K = wire::RegisterRequest;
   Value dict = Value::object();
-  setField(dict, name, "z");
-  setField(dict, password, "b");
+  setField(dict, name, K::name);
+  setField(dict, password, K::password);
   setSessionFields(dict);
-  setField(dict, ShareVale::sharedInstance().version(), "h");
+  setField(dict, ShareVale::sharedInstance().version(), K::osVersion);
   post(EndpointTable::accountRegister, dict, registrationReply(std::move(success), failed),
        fixedFailure(failed, kCannotConnect));
 }
@@ -148,19 +154,21 @@ void registerNewWithUsername(const CallText& name, const CallText& password,
 void getAuthCodeWithPhoneNumber(const CallText& phoneNumber,
                                 std::function<void(std::shared_ptr<RegisterResult>)> success,
                                 MessageFailure failed) {
+  using K = wire::RegisterCodeRequest;
   Value dict = Value::object();
-  setField(dict, ShareVale::sharedInstance().appID(), "z");
-  setField(dict, phoneNumber, "b");
-  setObjectForField(dict, Value(4), "c");
+  setField(dict, ShareVale::sharedInstance().appID(), K::app);
+  setField(dict, phoneNumber, K::phone);
+  setObjectForField(dict, Value(4), K::type);
   post(
       EndpointTable::registerCode, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "z") == ServerStatus::success) {
+        using R = wire::RegisterReply;
+        if (statusOf(reply, R::status) == ServerStatus::success) {
           auto result = std::make_shared<RegisterResult>();
-          result->setMesage(textOf(reply, "d"));
+          result->setMesage(textOf(reply, R::message));
           if (success) success(std::move(result));
         } else if (failed) {
-          failed(textOf(reply, "d"));
+          failed(textOf(reply, R::message));
         }
       },
       fixedFailure(failed, kCannotConnect));
@@ -169,31 +177,34 @@ void getAuthCodeWithPhoneNumber(const CallText& phoneNumber,
 void registerNewWithPhoneNumber(const CallText& phoneNumber, const CallText& authCode, const CallText& password,
                                 std::function<void(std::shared_ptr<RegisterResult>)> success,
                                 MessageFailure failed) {
+  using K = wire::RegisterRequest;
   Value dict = Value::object();
-  setField(dict, phoneNumber, "z");
-  setField(dict, authCode, "i");
-  setField(dict, password, "b");
+  setField(dict, phoneNumber, K::name);
+  setField(dict, authCode, K::code);
+  setField(dict, password, K::password);
   setSessionFields(dict);
-  setField(dict, ShareVale::sharedInstance().version(), "h");
+  setField(dict, ShareVale::sharedInstance().version(), K::osVersion);
   post(EndpointTable::phoneRegister, dict, registrationReply(std::move(success), failed),
        fixedFailure(failed, kCannotConnect));
 }
 
 void getSdkCodeWithNumber(const CallText& phoneNumber, const CallText& name, const CallText& type,
                           std::function<void(std::shared_ptr<VQBaseResponse>)> success, MessageFailure failed) {
+  using K = wire::ResetCodeRequest;
   Value params = Value::object();
-  assignIfPresent(params, phoneNumber, "sj");
-  assignIfPresent(params, name, "username");
-  assignIfPresent(params, type, "type");
+  assignIfPresent(params, phoneNumber, K::phone);
+  assignIfPresent(params, name, K::userName);
+  assignIfPresent(params, type, K::type);
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::passwordResetCode), params,
       [success = std::move(success), failed](Value reply) {
-        if (serverStatus(platform::member(reply, "a")) == ServerStatus::success) {
+        using R = wire::ContentReply;
+        if (serverStatus(platform::member(reply, R::status)) == ServerStatus::success) {
           auto result = std::make_shared<VQBaseResponse>();
           result->setMesage(std::string("验证码已发送"));
           if (success) success(std::move(result));
         } else if (failed) {
-          failed(platform::textValue(platform::member(reply, "b")));
+          failed(platform::textValue(platform::member(reply, R::message)));
         }
       },
       fixedFailure(failed, "服务器错误"));
@@ -203,18 +214,19 @@ void postRealNameToServerWithRealName(const CallText& realName, const CallText& 
                                       std::function<void(std::shared_ptr<rzResult>)> success,
                                       MessageFailure failed) {
   ShareVale& session = ShareVale::sharedInstance();
+  using K = wire::RealNameRequest;
   Value dict = Value::object();
-  setField(dict, realName, "r");
-  setField(dict, session.userName(), "i");
-  setField(dict, userNumber, "id");
-  assignIfPresent(dict, session.gameID(), "g");
+  setField(dict, realName, K::realName);
+  setField(dict, session.userName(), K::userName);
+  setField(dict, userNumber, K::idNumber);
+  assignIfPresent(dict, session.gameID(), K::game);
   post(
       EndpointTable::idCheck, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "z") == ServerStatus::success) {
+        if (statusOf(reply, wire::RealNameReply::status) == ServerStatus::success) {
           if (success) success(rzResult::responseWithDic(*reply));
         } else if (failed) {
-          failed(textOf(reply, "b"));
+          failed(textOf(reply, wire::RealNameReply::message));
         }
       },
       fixedFailure(failed, kCannotConnect));
@@ -222,17 +234,18 @@ void postRealNameToServerWithRealName(const CallText& realName, const CallText& 
 
 void GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNotice>)> success, CodedFailure failed) {
   ShareVale& session = ShareVale::sharedInstance();
+  using K = wire::NoticeRequest;
   Value dict = Value::object();
-  setField(dict, session.userName(), "z");
-  setField(dict, session.chanelid(), "b");
-  setField(dict, session.gameID(), "c");
+  setField(dict, session.userName(), K::userName);
+  setField(dict, session.chanelid(), K::channel);
+  setField(dict, session.gameID(), K::game);
   post(
       EndpointTable::notice, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "code") == ServerStatus::success) {
+        if (statusOf(reply, wire::NoticeReply::status) == ServerStatus::success) {
           if (success) success(GetNotice::responseWithDic(*reply));
         } else if (failed) {
-          failed(std::string("获取失败"), textOf(reply, "code"));
+          failed(std::string("获取失败"), textOf(reply, wire::NoticeReply::status));
         }
       },
       [failed](const platform::HttpError&) {
@@ -242,14 +255,15 @@ void GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNotice>)> succes
 
 void LonginOutSendToService() {
   ShareVale& session = ShareVale::sharedInstance();
+  using K = wire::LogoutRequest;
   Value dict = Value::object();
-  setField(dict, session.userName(), "z");
-  setField(dict, session.phoneType(), "b");
-  setField(dict, session.gameID(), "c");
-  setField(dict, session.chanelid(), "e");
-  setField(dict, session.appID(), "f");
-  setField(dict, session.version(), "h");
-  setField(dict, session.idfaStr(), "d");
+  setField(dict, session.userName(), K::userName);
+  setField(dict, session.phoneType(), K::platform);
+  setField(dict, session.gameID(), K::game);
+  setField(dict, session.chanelid(), K::channel);
+  setField(dict, session.appID(), K::app);
+  setField(dict, session.version(), K::osVersion);
+  setField(dict, session.idfaStr(), K::device);
   post(
       EndpointTable::logout, dict, [](Reply) { UiPresenter::current()->showMessage("退出成功"); },
       [](const platform::HttpError&) {});
@@ -261,21 +275,22 @@ void SetRoleInfoWithInfoDic(const platform::Value& infoDic, std::function<void()
     return std::nullopt;
   };
   ShareVale& session = ShareVale::sharedInstance();
+  using K = wire::RoleRequest;
   Value dict = Value::object();
-  setField(dict, session.userName(), "z");
-  setField(dict, session.gameID(), "b");
-  setObjectForField(dict, role("roleId"), "c");
-  setObjectForField(dict, role("roleName"), "d");
-  setObjectForField(dict, role("roleLevel"), "e");
-  setObjectForField(dict, role("zoneId"), "f");
-  setObjectForField(dict, role("zoneName"), "x");
-  setObjectForField(dict, role("ext"), "h");
-  setField(dict, session.appID(), "i");
-  setField(dict, session.subUserName(), "xh");
+  setField(dict, session.userName(), K::userName);
+  setField(dict, session.gameID(), K::game);
+  setObjectForField(dict, role("roleId"), K::roleId);
+  setObjectForField(dict, role("roleName"), K::roleName);
+  setObjectForField(dict, role("roleLevel"), K::roleLevel);
+  setObjectForField(dict, role("zoneId"), K::zoneId);
+  setObjectForField(dict, role("zoneName"), K::zoneName);
+  setObjectForField(dict, role("ext"), K::ext);
+  setField(dict, session.appID(), K::app);
+  setField(dict, session.subUserName(), K::subUserName);
   post(
       EndpointTable::setRole, dict,
       [success = std::move(success), failed](Reply reply) {
-        if (statusOf(reply, "code") == ServerStatus::success) {
+        if (statusOf(reply, wire::RoleReply::status) == ServerStatus::success) {
           if (success) success();
         } else if (failed) {
           failed(std::string("信息错误"));
@@ -286,13 +301,15 @@ void SetRoleInfoWithInfoDic(const platform::Value& infoDic, std::function<void()
 
 void doUploadUserOlineTimeBlock(std::function<void(const CallText& message)> lockout) {
   ShareVale& session = ShareVale::sharedInstance();
+  using K = wire::PlayTimeRequest;
   Value dict = Value::object();
-  assignIfPresent(dict, session.userName(), "n");
-  assignIfPresent(dict, session.gameID(), "g");
+  assignIfPresent(dict, session.userName(), K::userName);
+  assignIfPresent(dict, session.gameID(), K::game);
   post(
       EndpointTable::playTime, dict,
       [lockout = std::move(lockout)](Reply reply) {
-        if (statusOf(reply, "z") == ServerStatus::playTimeUsedUp && lockout) lockout(textOf(reply, "b"));
+        using R = wire::PlayTimeReply;
+        if (statusOf(reply, R::status) == ServerStatus::playTimeUsedUp && lockout) lockout(textOf(reply, R::message));
       },
       [](const platform::HttpError&) {});
 }

@@ -13,6 +13,7 @@
 #include "sdk/net/RequestFields.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 
 namespace keltar {
 
@@ -252,10 +253,11 @@ void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& 
 // The answer removes the pending order that was posted with this receipt, whatever order is
 // running by the time it arrives.
 void VQIAPManager::postReceipt(const IapOrder& order, const std::string& receipt, bool report) {
+  using K = wire::PayResultRequest;
   platform::Value params = platform::Value::object();
-  setObjectForField(params, orderValueOf(order.orderId), "orderid");
-  params["apple_receipt"] = platform::Base64::encode(receipt, platform::Base64::Lines::unbroken);
-  setObjectForField(params, orderValueOf(order.money), "iapMoney");
+  setObjectForField(params, orderValueOf(order.orderId), K::orderId);
+  params[std::string(K::receipt)] = platform::Base64::encode(receipt, platform::Base64::Lines::unbroken);
+  setObjectForField(params, orderValueOf(order.money), K::money);
   std::weak_ptr<VQIAPManager> weak = weak_from_this();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::payResult), params,
@@ -263,7 +265,8 @@ void VQIAPManager::postReceipt(const IapOrder& order, const std::string& receipt
         std::shared_ptr<VQIAPManager> self = weak.lock();
         if (!self) return;
         self->reached(VerificationStep::answerArrived);
-        const bool accepted = reply && serverStatus(platform::member(*reply, "z")) == ServerStatus::success;
+        const bool accepted =
+            reply && serverStatus(platform::member(*reply, wire::PayReply::status)) == ServerStatus::success;
         if (accepted) ShareVale::sharedInstance().delIapOrderId(orderId);
         if (!report) return;
         self->handleActionWithType(accepted ? PurchaseResult::succeeded : PurchaseResult::verificationFailed);

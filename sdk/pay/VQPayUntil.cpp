@@ -15,6 +15,7 @@
 #include "sdk/pay/VQIAPManager.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/protocol/ServerStatus.h"
+#include "sdk/protocol/WireKeys.h"
 
 namespace keltar {
 
@@ -38,22 +39,23 @@ std::string moneyText(const std::optional<Value>& money) {
 Value orderRequest(const Value& money, const VQPayUntil::Text& roleId, const VQPayUntil::Text& serverId,
                    const std::string& orderId, const VQPayUntil::Text& productName,
                    const VQPayUntil::Text& productDesc, const VQPayUntil::Text& attach) {
+  using K = wire::PayOrderRequest;
   ShareVale& session = ShareVale::sharedInstance();
   Value params = Value::object();
-  params["z"] = "iap";
-  params["b"] = money;
-  setObjectForField(params, valueOf(session.userName()), "c");
-  setObjectForField(params, valueOf(roleId), "d");
-  setObjectForField(params, valueOf(serverId), "e");
-  setObjectForField(params, valueOf(session.gameID()), "f");
-  params["os"] = "ios";
-  params["x"] = orderId;
-  setObjectForField(params, valueOf(session.idfaStr()), "h");
-  setObjectForField(params, valueOf(session.appID()), "j");
-  setObjectForField(params, valueOf(session.chanelid()), "k");
-  setObjectForField(params, valueOf(productName), "l");
-  setObjectForField(params, valueOf(productDesc), "y");
-  setObjectForField(params, valueOf(attach), "n");
+  params[std::string(K::kind)] = "iap";
+  params[std::string(K::money)] = money;
+  setObjectForField(params, valueOf(session.userName()), K::userName);
+  setObjectForField(params, valueOf(roleId), K::roleId);
+  setObjectForField(params, valueOf(serverId), K::serverId);
+  setObjectForField(params, valueOf(session.gameID()), K::game);
+  params[std::string(K::os)] = "ios";
+  params[std::string(K::orderId)] = orderId;
+  setObjectForField(params, valueOf(session.idfaStr()), K::device);
+  setObjectForField(params, valueOf(session.appID()), K::app);
+  setObjectForField(params, valueOf(session.chanelid()), K::channel);
+  setObjectForField(params, valueOf(productName), K::productName);
+  setObjectForField(params, valueOf(productDesc), K::productDesc);
+  setObjectForField(params, valueOf(attach), K::attach);
   return params;
 }
 
@@ -95,11 +97,12 @@ void VQPayUntil::postOrder(const Value& params, Completion completion, const Tex
       [weak, completion, productId, orderId](std::optional<Value> reply) {
         std::shared_ptr<VQPayUntil> self = weak.lock();
         if (!self) return;
-        if (reply && serverStatus(platform::member(*reply, "z")) == ServerStatus::success) {
+        using R = wire::PayReply;
+        if (reply && serverStatus(platform::member(*reply, R::status)) == ServerStatus::success) {
           self->doIapPayWithOrderId(orderId, productId, completion);
           return;
         }
-        const std::optional<std::string> message = reply ? platform::textValue(platform::member(*reply, "b"))
+        const std::optional<std::string> message = reply ? platform::textValue(platform::member(*reply, R::message))
                                                          : std::optional<std::string>("服务器错误");
         self->endWithFailure(completion, message.value_or(""));
       },
@@ -145,10 +148,11 @@ void VQPayUntil::doloadLocalIapOrder() {
   const std::optional<std::string> money = platform::textValue(platform::member(newest, "iapMoney"));
   if (!receipt || !receipt->is_binary() || !orderId || orderId->empty() || !money || money->empty()) return;
   const std::string bytes(receipt->get_binary().begin(), receipt->get_binary().end());
+  using K = wire::PayResultRequest;
   Value params = Value::object();
-  params["orderid"] = *orderId;
-  params["apple_receipt"] = platform::Base64::encode(bytes, platform::Base64::Lines::unbroken);
-  params["iapMoney"] = *money;
+  params[std::string(K::orderId)] = *orderId;
+  params[std::string(K::receipt)] = platform::Base64::encode(bytes, platform::Base64::Lines::unbroken);
+  params[std::string(K::money)] = *money;
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::payResult), params,
       [orderId](std::optional<Value> reply) {
