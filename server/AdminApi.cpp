@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kContent = "(notices|products|activities|servers|gifts|messages)";
 
-std::optional<Value> jsonBody(const httplib::Request& request) {
+std::optional<Value> jsonBody(const http::Request& request) {
   if (request.body.empty()) return Value::object();
   std::optional<Value> body = platform::parseJson(request.body);
   if (!body || !body->is_object()) return std::nullopt;
@@ -25,31 +25,31 @@ std::int64_t idOf(const std::string& text) {
   return id;
 }
 
-using Operation = std::function<AdminResult(const httplib::Request&, const Value& body)>;
+using Operation = std::function<AdminResult(const http::Request&, const Value& body)>;
 
-httplib::Server::Handler handler(Operation operation) {
-  return [operation](const httplib::Request& request, httplib::Response& response) {
+http::Router::Handler handler(Operation operation) {
+  return [operation](const http::Request& request, http::Response& response) {
     std::optional<Value> body = jsonBody(request);
     if (!body) return sendAdminResult(response, {400, {{"ok", false}, {"error", "the body is not a JSON object"}}});
     sendAdminResult(response, operation(request, *body));
   };
 }
 
-void installAccounts(httplib::Server& server, AdminOperations& ops) {
+void installAccounts(http::Router& server, AdminOperations& ops) {
   server.Get("/admin/api/accounts", handler([&](auto&, auto&) { return ops.accounts(); }));
   server.Post("/admin/api/accounts", handler([&](auto&, const Value& b) { return ops.createAccount(b); }));
   server.Post("/admin/api/accounts/bulk", handler([&](auto&, const Value& b) { return ops.bulkAccounts(b); }));
   server.Post("/admin/api/accounts/([^/]+)/reset-play-time",
-              handler([&](const httplib::Request& r, auto&) { return ops.resetPlayTime(r.matches[1]); }));
+              handler([&](const http::Request& r, auto&) { return ops.resetPlayTime(r.matches[1]); }));
   server.Post("/admin/api/accounts/([^/]+)/revoke-credentials",
-              handler([&](const httplib::Request& r, auto&) { return ops.revokeCredentials(r.matches[1]); }));
+              handler([&](const http::Request& r, auto&) { return ops.revokeCredentials(r.matches[1]); }));
   server.Post("/admin/api/accounts/([^/]+)",
-              handler([&](const httplib::Request& r, const Value& b) { return ops.updateAccount(r.matches[1], b); }));
+              handler([&](const http::Request& r, const Value& b) { return ops.updateAccount(r.matches[1], b); }));
   server.Get("/admin/api/accounts/([^/]+)",
-             handler([&](const httplib::Request& r, auto&) { return ops.account(r.matches[1]); }));
+             handler([&](const http::Request& r, auto&) { return ops.account(r.matches[1]); }));
 }
 
-void installClock(httplib::Server& server, AdminClock& clock) {
+void installClock(http::Router& server, AdminClock& clock) {
   server.Get("/admin/api/clock", handler([&](auto&, auto&) { return clock.state(); }));
   server.Post("/admin/api/clock", handler([&](auto&, const Value& b) { return clock.set(b); }));
   server.Post("/admin/api/clock/next-day", handler([&](auto&, auto&) { return clock.nextDay(); }));
@@ -58,34 +58,34 @@ void installClock(httplib::Server& server, AdminClock& clock) {
               }));
 }
 
-void installContent(httplib::Server& server, AdminOperations& ops) {
+void installContent(http::Router& server, AdminOperations& ops) {
   server.Get("/admin/api/games", handler([&](auto&, auto&) { return ops.list("games", ""); }));
   server.Post("/admin/api/games", handler([&](auto&, const Value& b) { return ops.create("games", b); }));
   server.Post("/admin/api/games/([^/]+)",
-              handler([&](const httplib::Request& r, const Value& b) { return ops.updateGame(r.matches[1], b); }));
+              handler([&](const http::Request& r, const Value& b) { return ops.updateGame(r.matches[1], b); }));
   std::string content = std::string("/admin/api/") + kContent;
-  server.Get(content, handler([&](const httplib::Request& r, auto&) {
+  server.Get(content, handler([&](const http::Request& r, auto&) {
                return ops.list(r.matches[1], r.get_param_value("game_id"));
              }));
-  server.Post(content, handler([&](const httplib::Request& r, const Value& b) { return ops.create(r.matches[1], b); }));
-  server.Post(content + "/([0-9]+)", handler([&](const httplib::Request& r, const Value& b) {
+  server.Post(content, handler([&](const http::Request& r, const Value& b) { return ops.create(r.matches[1], b); }));
+  server.Post(content + "/([0-9]+)", handler([&](const http::Request& r, const Value& b) {
                 return ops.update(r.matches[1], idOf(r.matches[2]), b);
               }));
-  server.Delete(content + "/([0-9]+)", handler([&](const httplib::Request& r, auto&) {
+  server.Delete(content + "/([0-9]+)", handler([&](const http::Request& r, auto&) {
                   return ops.remove(r.matches[1], idOf(r.matches[2]));
                 }));
 }
 
 }  // namespace
 
-void sendAdminResult(httplib::Response& response, const AdminResult& result) {
+void sendAdminResult(http::Response& response, const AdminResult& result) {
   response.status = result.status;
   std::optional<std::string> json = platform::writeJson(result.body);
   response.set_content(json.value_or(R"({"ok":false,"error":"unwritable reply"})"),
                        "application/json; charset=utf-8");
 }
 
-void installAdminApi(httplib::Server& server, AdminOperations& ops) {
+void installAdminApi(http::Router& server, AdminOperations& ops) {
   installAccounts(server, ops);
   installContent(server, ops);
   installClock(server, ops.clock());

@@ -190,12 +190,12 @@ std::string Page::submit(const std::string& action, const std::string& target, c
 
 }  // namespace
 
-void installAdminPage(httplib::Server& server, AdminOperations& operations, const std::string& token) {
+void installAdminPage(http::Router& server, AdminOperations& operations, const std::string& token) {
   auto page = std::make_shared<Page>(operations, token);
-  server.Get("/admin", [page](const httplib::Request& request, httplib::Response& response) {
+  server.Get("/admin", [page](const http::Request& request, http::Response& response) {
     response.set_content(page->render(request.get_param_value("msg")), "text/html; charset=utf-8");
   });
-  server.Post("/admin/form/([a-z-]+)/(.+)", [page](const httplib::Request& request, httplib::Response& response) {
+  server.Post("/admin/form/([a-z-]+)/(.+)", [page](const http::Request& request, http::Response& response) {
     std::optional<Value> form = formParams(request);
     std::string message = form ? page->submit(request.matches[1], request.matches[2], *form) : "请求格式错误";
     std::string home = page->home();

@@ -16,12 +16,12 @@ namespace {
 // The endpoints by path: one route dispatches them all through a table, so a request costs one
 // pattern match rather than one per endpoint.
 struct Table {
-  std::unordered_map<std::string, httplib::Server::Handler> post;
-  std::unordered_map<std::string, httplib::Server::Handler> get;
+  std::unordered_map<std::string, http::Router::Handler> post;
+  std::unordered_map<std::string, http::Router::Handler> get;
 };
 
-httplib::Server::Handler dispatcher(std::shared_ptr<Table> table, bool isPost) {
-  return [table, isPost](const httplib::Request& request, httplib::Response& response) {
+http::Router::Handler dispatcher(std::shared_ptr<Table> table, bool isPost) {
+  return [table, isPost](const http::Request& request, http::Response& response) {
     const auto& handlers = isPost ? table->post : table->get;
     auto found = handlers.find(request.matches[1]);
     if (found == handlers.end()) {
@@ -49,14 +49,14 @@ void scrambled(Table& table, ServerContext& context, std::string_view path, Endp
 }
 
 void plain(Table& table, std::string_view path, Endpoint endpoint) {
-  httplib::Server::Handler handler = plainEndpoint(std::move(endpoint));
+  http::Router::Handler handler = plainEndpoint(std::move(endpoint));
   table.post[std::string(path)] = handler;
   table.get[std::string(path)] = handler;
 }
 
 }  // namespace
 
-void installApiRoutes(httplib::Server& server, ServerContext& context, Services& services) {
+void installApiRoutes(http::Router& server, ServerContext& context, Services& services) {
   auto table = std::make_shared<Table>();
   Table& t = *table;
   AccountService& accounts = services.accounts;

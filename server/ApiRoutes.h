@@ -1,7 +1,7 @@
 #pragma once
 // The endpoint table under "sdkapicoupon/": which path is served by which endpoint, scrambled or
 // plain.
-#include <httplib.h>
+#include "server/HttpRouter.h"
 
 #include "server/ServerContext.h"
 #include "server/Services.h"
@@ -9,6 +9,6 @@
 namespace keltar::devserver {
 
 // Takes every path under "/sdkapicoupon/" with two segments: pages there must be installed first.
-void installApiRoutes(httplib::Server& server, ServerContext& context, Services& services);
+void installApiRoutes(http::Router& server, ServerContext& context, Services& services);
 
 }  // namespace keltar::devserver

@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
-
-#include <httplib.h>
 
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreReceipt.h"
@@ -15,6 +12,7 @@
 #include "server/AdminPage.h"
 #include "server/ApiRoutes.h"
 #include "server/DemoSeed.h"
+#include "server/HttpServer.h"
 #include "server/JsonRows.h"
 #include "server/Schema.h"
 #include "server/Secrets.h"
@@ -27,8 +25,6 @@ namespace keltar::devserver {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-thread_local SteadyClock::time_point requestStart;
-constexpr std::size_t kWorkers = 64;
 
 bool isLoopback(const std::string& address) {
   return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
@@ -44,7 +40,7 @@ std::string hostName(const std::string& host) {
 // host (a page of another site reaching it through a name rebound to 127.0.0.1 names its own), and
 // takes changes only from its own pages or from no page at all (a form or script of another site
 // sends that site's origin).
-bool fromThisMachine(const httplib::Request& request) {
+bool fromThisMachine(const http::Request& request) {
   const std::string host = request.get_header_value("Host");
   if (!host.empty() && !isLoopback(hostName(host))) return false;
   if (request.method == "GET" || request.method == "HEAD") return true;
@@ -83,8 +79,8 @@ struct DevServer::Impl {
   std::unique_ptr<Database> db;
   std::unique_ptr<ServerContext> context;
   std::unique_ptr<Services> services;
-  std::unique_ptr<httplib::Server> http;
-  std::thread thread;
+  http::Router router;
+  std::unique_ptr<http::Server> core;
   std::string baseURL;
   std::string adminToken;
   int port = 0;
@@ -94,7 +90,7 @@ struct DevServer::Impl {
   bool serve(std::string* error);
   void installHooks();
   // Why an admin request is refused; nothing when it is allowed.
-  std::optional<std::string> adminRefusal(const httplib::Request& request) const;
+  std::optional<std::string> adminRefusal(const http::Request& request) const;
 };
 
 bool DevServer::Impl::open(std::string* error) {
@@ -130,7 +126,7 @@ bool DevServer::Impl::importState(std::string* error) {
   return true;
 }
 
-std::optional<std::string> DevServer::Impl::adminRefusal(const httplib::Request& request) const {
+std::optional<std::string> DevServer::Impl::adminRefusal(const http::Request& request) const {
   if (adminToken.empty()) {
     if (fromThisMachine(request)) return std::nullopt;
     return "the admin answers only requests to a loopback address from its own pages\n";
@@ -143,34 +139,18 @@ std::optional<std::string> DevServer::Impl::adminRefusal(const httplib::Request&
 
 void DevServer::Impl::installHooks() {
   auto log = options.requestLog ? options.requestLog : [](const std::string& line) { platform::log(line); };
-  http->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    requestStart = SteadyClock::now();
-    if (request.path.rfind("/admin", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
+  router.addPreRouting([this](const http::Request& request, http::Response& response) {
+    if (request.path.rfind("/admin", 0) != 0) return http::Routing::Unhandled;
     if (std::optional<std::string> refusal = adminRefusal(request)) {
       response.status = 403;
       response.set_content(*refusal, "text/plain; charset=utf-8");
-      return httplib::Server::HandlerResponse::Handled;
+      return http::Routing::Handled;
     }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  // Pages and the admin API have no guard of their own: a failure there is logged with the path
-  // and answered with a plain 500, never with the error's text.
-  http->set_exception_handler([](const httplib::Request& request, httplib::Response& response,
-                                 std::exception_ptr failure) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    platform::log("keltar-devserver: " + request.path + " failed: " + what);
-    response.status = 500;
-    response.set_content("server error\n", "text/plain; charset=utf-8");
+    return http::Routing::Unhandled;
   });
   // The path only: queries carry signs and user names, bodies carry passwords.
-  http->set_logger([log](const httplib::Request& request, const httplib::Response& response) {
-    double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - requestStart).count();
+  router.addPostRouting([log](const http::Request& request, const http::Response& response) {
+    double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - request.received).count();
     char time[32];
     std::snprintf(time, sizeof time, "%.2f ms", ms);
     log(request.method + " " + request.path + " " + std::to_string(response.status) + " " + time);
@@ -178,34 +158,15 @@ void DevServer::Impl::installHooks() {
 }
 
 bool DevServer::Impl::serve(std::string* error) {
-  http = std::make_unique<httplib::Server>();
-  http->set_tcp_nodelay(true);
-  // Address reuse for a quick restart, but no port sharing: a second emulator on a port in use
-  // must fail rather than split the traffic.
-  http->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  // Each kept-alive connection holds a worker; play-time reports wait for their group commit, so
-  // the pool is larger than the machine's cores.
-  http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-  http->set_keep_alive_timeout(1);
-  http->set_keep_alive_max_count(100000);
-  http->set_payload_max_length(1 << 20);
   installHooks();
-  installWebPages(*http, *context, *services);
-  installApiRoutes(*http, *context, *services);
-  installAdminApi(*http, services->admin);
-  installAdminPage(*http, services->admin, adminToken);
-  port = options.port == 0 ? http->bind_to_any_port(options.bind)
-                           : (http->bind_to_port(options.bind, options.port) ? options.port : -1);
-  if (port <= 0) {
-    if (error) *error = "cannot bind " + options.bind + ":" + std::to_string(options.port);
-    return false;
-  }
-  thread = std::thread([server = http.get()] { server->listen_after_bind(); });
-  // The listening loop must be running before stop() can end it.
-  while (!http->is_running()) std::this_thread::yield();
+  installWebPages(router, *context, *services);
+  installApiRoutes(router, *context, *services);
+  installAdminApi(router, services->admin);
+  installAdminPage(router, services->admin, adminToken);
+  core = std::make_unique<http::Server>(router, options.limits);
+  std::optional<int> bound = core->listen(options.bind, options.port, error);
+  if (!bound) return false;
+  port = *bound;
   std::string host = options.bind == "0.0.0.0" || options.bind == "::" ? "127.0.0.1" : options.bind;
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
   baseURL = "http://" + host + ":" + std::to_string(port) + "/";
@@ -232,13 +193,12 @@ std::optional<std::string> DevServer::start(const DevServerOptions& options, std
 }
 
 void DevServer::stop() {
-  if (!impl_->http) return;
-  impl_->http->stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  if (!impl_->core) return;
+  impl_->core->stop();
   impl_ = std::make_unique<Impl>();
 }
 
-bool DevServer::isRunning() const { return impl_->http != nullptr; }
+bool DevServer::isRunning() const { return impl_->core != nullptr; }
 int DevServer::port() const { return impl_->port; }
 const std::string& DevServer::baseURL() const { return impl_->baseURL; }
 std::string DevServer::apiBaseURL() const { return impl_->baseURL + "sdkapicoupon/"; }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "server/HttpServer.h"
+
 namespace keltar::devserver {
 
 struct DevServerOptions {
@@ -42,6 +44,8 @@ struct DevServerOptions {
   std::function<void(const std::string&)> requestLog;
   // The operator's time zone, which decides where a day of play time begins.
   int utcOffsetSeconds = 8 * 3600;
+  // What one client can make the server hold: sizes, times, connections (server/README.md).
+  http::Limits limits;
 };
 
 class DevServer {

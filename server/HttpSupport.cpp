@@ -41,8 +41,8 @@ class ReplyCache {
 
 // Runs the endpoint; an unexpected failure is logged with the path only (never the parameters)
 // and answered as a server error.
-Value guarded(const Endpoint& endpoint, const Value& params, const httplib::Request& request,
-              httplib::Response& response) {
+Value guarded(const Endpoint& endpoint, const Value& params, const http::Request& request,
+              http::Response& response) {
   try {
     return endpoint(params, requestBase(request));
   } catch (const std::exception& e) {
@@ -59,7 +59,7 @@ Value failureReply(const std::string& message) {
           {"d", message}, {"x", message}, {"msg", message}};
 }
 
-std::optional<Value> formParams(const httplib::Request& request) {
+std::optional<Value> formParams(const http::Request& request) {
   Value params = Value::object();
   for (const auto& [name, value] : request.params) {
     if (!platform::isValidUtf8(name) || !platform::isValidUtf8(value)) return std::nullopt;
@@ -68,9 +68,9 @@ std::optional<Value> formParams(const httplib::Request& request) {
   return params;
 }
 
-httplib::Server::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoint) {
+http::Router::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoint) {
   auto cache = std::make_shared<ReplyCache>();
-  return [&context, endpoint, cache](const httplib::Request& request, httplib::Response& response) {
+  return [&context, endpoint, cache](const http::Request& request, http::Response& response) {
     const KeyTable& table = context.settings().keyTable;
     std::optional<Value> params = DecodeGzipBase64::decodeRequest(request.body, table);
     Value reply;
@@ -90,8 +90,8 @@ httplib::Server::Handler scrambledEndpoint(ServerContext& context, Endpoint endp
   };
 }
 
-httplib::Server::Handler plainEndpoint(Endpoint endpoint) {
-  return [endpoint](const httplib::Request& request, httplib::Response& response) {
+http::Router::Handler plainEndpoint(Endpoint endpoint) {
+  return [endpoint](const http::Request& request, http::Response& response) {
     std::optional<Value> params = formParams(request);
     Value reply;
     if (!params) {
@@ -109,7 +109,7 @@ httplib::Server::Handler plainEndpoint(Endpoint endpoint) {
   };
 }
 
-std::string requestBase(const httplib::Request& request) {
+std::string requestBase(const http::Request& request) {
   std::string host = request.get_header_value("Host");
   if (host.empty()) host = request.local_addr + ":" + std::to_string(request.local_port);
   return "http://" + host + "/";

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include <httplib.h>
+#include "server/HttpRouter.h"
 
 #include "platform/foundation/Value.h"
 #include "server/ServerContext.h"
@@ -18,19 +18,19 @@ using Endpoint =
 // The SDK's scrambled body in, the reply format out (Base64 without line breaks, gzip). A body
 // that does not decode gets status 400 and a failure reply whose message stands under every key
 // the SDK reads a message from.
-httplib::Server::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoint);
+http::Router::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoint);
 // Form (or query) parameters in, JSON out.
-httplib::Server::Handler plainEndpoint(Endpoint endpoint);
+http::Router::Handler plainEndpoint(Endpoint endpoint);
 
 // The failure reply of a request that could not be read or answered.
 platform::Value failureReply(const std::string& message);
 // The form and query parameters of a request as an object of texts (the first value of each
 // name); nothing when one is not valid UTF-8.
-std::optional<platform::Value> formParams(const httplib::Request& request);
+std::optional<platform::Value> formParams(const http::Request& request);
 
 // "http://host:port/" as the client addressed the server (its Host header), so links in replies
 // and pages lead back the way the client came.
-std::string requestBase(const httplib::Request& request);
+std::string requestBase(const http::Request& request);
 // A stored link: absolute as it is, otherwise relative to the base URL.
 std::string absoluteLink(const std::string& base, const std::string& link);
 

@@ -14,12 +14,12 @@ using platform::Value;
 
 namespace {
 
-void sendPage(httplib::Response& response, int status, const std::string& title, const std::string& body) {
+void sendPage(http::Response& response, int status, const std::string& title, const std::string& body) {
   response.status = status;
   response.set_content(htmlPage(title, body), "text/html; charset=utf-8");
 }
 
-void sendRefusal(httplib::Response& response, int status, const std::string& message) {
+void sendRefusal(http::Response& response, int status, const std::string& message) {
   sendPage(response, status, "无法打开页面", "<h1>无法打开页面</h1><p class=\"msg\">" + escape(message) + "</p>");
 }
 
@@ -28,7 +28,7 @@ std::string notice(const std::string& message) {
 }
 
 // Request parameters as text values; nothing when one is not UTF-8.
-std::optional<Value> pageParams(const httplib::Request& request, httplib::Response& response) {
+std::optional<Value> pageParams(const http::Request& request, http::Response& response) {
   std::optional<Value> params = formParams(request);
   if (!params) sendRefusal(response, 400, "请求格式错误");
   return params;
@@ -55,14 +55,14 @@ class Pages {
  public:
   Pages(ServerContext& context, Services& services) : context_(context), services_(services) {}
 
-  void service(const httplib::Request& request, httplib::Response& response);
-  void userSettings(const httplib::Request& request, httplib::Response& response);
-  void forgotPassword(const httplib::Request& request, httplib::Response& response);
-  void activity(const httplib::Request& request, httplib::Response& response);
-  void message(const httplib::Request& request, httplib::Response& response);
+  void service(const http::Request& request, http::Response& response);
+  void userSettings(const http::Request& request, http::Response& response);
+  void forgotPassword(const http::Request& request, http::Response& response);
+  void activity(const http::Request& request, http::Response& response);
+  void message(const http::Request& request, http::Response& response);
 
  private:
-  std::optional<Account> signedAccount(const Value& params, httplib::Response& response);
+  std::optional<Account> signedAccount(const Value& params, http::Response& response);
   std::string settingsAction(const Value& params, const Account& account);
   std::string settingsBody(const Value& params, const Account& account, const std::string& message);
 
@@ -71,7 +71,7 @@ class Pages {
 };
 
 // The account whose signed query this is; nothing, and the refusal sent, when the sign fails.
-std::optional<Account> Pages::signedAccount(const Value& params, httplib::Response& response) {
+std::optional<Account> Pages::signedAccount(const Value& params, http::Response& response) {
   std::string reason;
   std::optional<Account> account =
       context_.withDb([&](Database& db) { return SignedQuery::check(context_, db, params, &reason); });
@@ -79,7 +79,7 @@ std::optional<Account> Pages::signedAccount(const Value& params, httplib::Respon
   return account;
 }
 
-void Pages::service(const httplib::Request& request, httplib::Response& response) {
+void Pages::service(const http::Request& request, http::Response& response) {
   std::optional<Value> params = pageParams(request, response);
   if (!params) return;
   std::optional<Account> account = signedAccount(*params, response);
@@ -132,7 +132,7 @@ std::string Pages::settingsBody(const Value& params, const Account& account, con
          "<button>绑定</button></form>";
 }
 
-void Pages::userSettings(const httplib::Request& request, httplib::Response& response) {
+void Pages::userSettings(const http::Request& request, http::Response& response) {
   std::optional<Value> params = pageParams(request, response);
   if (!params) return;
   std::optional<Account> account = signedAccount(*params, response);
@@ -145,7 +145,7 @@ void Pages::userSettings(const httplib::Request& request, httplib::Response& res
   sendPage(response, 200, "用户设置", settingsBody(*params, *account, message));
 }
 
-void Pages::forgotPassword(const httplib::Request& request, httplib::Response& response) {
+void Pages::forgotPassword(const http::Request& request, http::Response& response) {
   std::optional<Value> params = pageParams(request, response);
   if (!params) return;
   std::string message;
@@ -170,7 +170,7 @@ void Pages::forgotPassword(const httplib::Request& request, httplib::Response& r
                "<button>重置密码</button></form>");
 }
 
-void Pages::activity(const httplib::Request& request, httplib::Response& response) {
+void Pages::activity(const http::Request& request, http::Response& response) {
   std::int64_t id = platform::intValueOfText(request.get_param_value("id"));
   std::optional<std::string> body = context_.withDb([&](Database& db) -> std::optional<std::string> {
     Query q(db, "SELECT tag, title, time, body, pic FROM activities WHERE id = ?", {id});
@@ -184,7 +184,7 @@ void Pages::activity(const httplib::Request& request, httplib::Response& respons
   sendPage(response, 200, "活动详情", *body);
 }
 
-void Pages::message(const httplib::Request& request, httplib::Response& response) {
+void Pages::message(const http::Request& request, http::Response& response) {
   std::int64_t id = platform::intValueOfText(request.get_param_value("id"));
   if (!constantTimeEqual(request.get_param_value("key"), services_.content.messageKey(id))) {
     return sendRefusal(response, 404, "消息不存在");
@@ -201,9 +201,9 @@ void Pages::message(const httplib::Request& request, httplib::Response& response
 
 }  // namespace
 
-void installWebPages(httplib::Server& server, ServerContext& context, Services& services) {
+void installWebPages(http::Router& server, ServerContext& context, Services& services) {
   auto pages = std::make_shared<Pages>(context, services);
-  auto both = [&server](const std::string& path, httplib::Server::Handler handler) {
+  auto both = [&server](const std::string& path, http::Router::Handler handler) {
     server.Get(path, handler);
     server.Post(path, handler);
   };
@@ -212,8 +212,8 @@ void installWebPages(httplib::Server& server, ServerContext& context, Services& 
   both("/appview/User/forgetpwd", [pages](auto& q, auto& r) { pages->forgotPassword(q, r); });
   server.Get("/appview/News/show", [pages](auto& q, auto& r) { pages->activity(q, r); });
   server.Get("/appview/Mynews/show", [pages](auto& q, auto& r) { pages->message(q, r); });
-  both("/sdkapicoupon/Agreement/xieyi", [](auto&, httplib::Response& r) { sendPage(r, 200, "用户协议", kAgreement); });
-  server.Get("/appview/Test/schemes", [](auto&, httplib::Response& r) {
+  both("/sdkapicoupon/Agreement/xieyi", [](auto&, http::Response& r) { sendPage(r, 200, "用户协议", kAgreement); });
+  server.Get("/appview/Test/schemes", [](auto&, http::Response& r) {
     sendPage(r, 200, "链接测试", "<h1>链接测试</h1><p>以下链接由 SDK 的网页界面交给系统或复制到剪贴板。</p>" + schemeLinks());
   });
 }
