@@ -1,6 +1,7 @@
 #pragma once
 // A small wrapper over one SQLite connection: prepared statements with bound parameters only.
-// Not thread-safe by itself; the Store serialises access.
+// Not thread-safe by itself; ServerContext serialises access (withDb, and the group commit
+// under the same lock).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
