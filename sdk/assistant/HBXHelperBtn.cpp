@@ -54,8 +54,7 @@ void HBXHelperBtn::init() {
     platform::log(platform::LogLevel::warning, "HBXHelperBtn: no window to lay the floating button over");
   }
   setStatus(kParked);
-  addTarget(std::static_pointer_cast<HBXHelperBtn>(sharedView()), &HBXHelperBtn::endDo,
-            platform::ControlEvent::touchUpInside);
+  addTarget(sharedAs<HBXHelperBtn>(), &HBXHelperBtn::endDo, platform::ControlEvent::touchUpInside);
   recordScreenStatus();
 }
 
@@ -82,8 +81,7 @@ void HBXHelperBtn::moveWhenTouchToChangesStatus() {
 
 void HBXHelperBtn::starMoveToCenter(platform::Point point) {
   const float distance = static_cast<float>(distanceBetween(center(), point));
-  auto self = std::static_pointer_cast<HBXHelperBtn>(sharedView());
-  View::animate(static_cast<double>(distance) / kPointsPerSecond, [self, point] { self->setCenter(point); });
+  View::animate(static_cast<double>(distance) / kPointsPerSecond, [self = sharedAs<HBXHelperBtn>(), point] { self->setCenter(point); });
 }
 
 // Every touch starts with the gate closed, also one that ended outside the button or was

@@ -1,6 +1,7 @@
 // The play-time timer of the floating button and the two ways reporting stops: the lockout and
 // the logout in the user center.
 #include "platform/foundation/Log.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "sdk/assistant/HBXHelperBtn.h"
@@ -62,15 +63,12 @@ void HBXHelperBtn::requestTimer() {
 }
 
 std::function<void()> HBXHelperBtn::logoutBlock() {
-  std::weak_ptr<HBXHelperBtn> weak = std::static_pointer_cast<HBXHelperBtn>(sharedView());
-  return [weak] {
-    const auto self = weak.lock();
-    if (!self) return;
-    if (const CodedFailure failed = self->FailedBlock_) {
+  return platform::bindWeak(this, [](HBXHelperBtn& self) {
+    if (const CodedFailure failed = self.FailedBlock_) {
       failed(std::string("注销"), codeText(FailureCode::loggedOutInUserCenter));
     }
-    self->stopTimer();
-  };
+    self.stopTimer();
+  });
 }
 
 }  // namespace keltar

@@ -63,7 +63,7 @@ void VQGiftCell::claim() {
   const auto userName = ShareVale::sharedInstance().userName();
   setObjectForField(parameters, userName ? std::optional<platform::Value>(*userName) : std::nullopt,
                     wire::ContentRequest::userName);
-  std::weak_ptr<VQGiftCell> weak = std::static_pointer_cast<VQGiftCell>(sharedView());
+  std::weak_ptr<VQGiftCell> weak = weakThis<VQGiftCell>();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::giftClaim), parameters,
       [weak](std::optional<platform::Value> reply) {

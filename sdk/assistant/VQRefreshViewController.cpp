@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/StringUtilities.h"
@@ -17,15 +18,11 @@ constexpr const char* kPlainCell = "UITableViewCell";
 
 }  // namespace
 
-std::shared_ptr<VQRefreshViewController> VQRefreshViewController::self() {
-  return std::static_pointer_cast<VQRefreshViewController>(sharedController());
-}
-
 std::shared_ptr<platform::TableView> VQRefreshViewController::tableView() {
   if (!tableView_) {
     tableView_ = std::make_shared<platform::TableView>();
-    tableView_->setDataSource(self());
-    tableView_->setTableDelegate(self());
+    tableView_->setDataSource(sharedAs<VQRefreshViewController>());
+    tableView_->setTableDelegate(sharedAs<VQRefreshViewController>());
     tableView_->setTableFooterView(defaultFooterView());
     tableView_->setShowsVerticalScrollIndicator(false);
     tableView_->registerCell(kPlainCell, [] { return std::make_shared<platform::TableViewCell>(); });
@@ -46,10 +43,8 @@ void VQRefreshViewController::setShowRefreshHeader(bool show) {
     header_.reset();
     return;
   }
-  std::weak_ptr<VQRefreshViewController> weak = self();
-  header_ = platform::RefreshHeader::install(tableView(), [weak] {
-    if (auto me = weak.lock()) me->tableViewDidTriggerHeaderRefresh();
-  });
+  header_ = platform::RefreshHeader::install(
+      tableView(), platform::bindWeak(this, &VQRefreshViewController::tableViewDidTriggerHeaderRefresh));
   header_->setStatusTextHidden(true);
   header_->setAccessibilityIdentifier("refresh_header");
 }
@@ -62,10 +57,8 @@ void VQRefreshViewController::setShowRefreshFooter(bool show) {
     footer_.reset();
     return;
   }
-  std::weak_ptr<VQRefreshViewController> weak = self();
-  footer_ = platform::RefreshFooter::install(tableView(), [weak] {
-    if (auto me = weak.lock()) me->tableViewDidTriggerFooterRefresh();
-  });
+  footer_ = platform::RefreshFooter::install(
+      tableView(), platform::bindWeak(this, &VQRefreshViewController::tableViewDidTriggerFooterRefresh));
   footer_->setNoMoreDataTitle(kNoMoreDataTitle);
   footer_->setAccessibilityIdentifier("refresh_footer");
 }
@@ -75,10 +68,7 @@ void VQRefreshViewController::autoTriggerHeaderRefresh() {
 }
 
 void VQRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
-  std::weak_ptr<VQRefreshViewController> weak = self();
-  platform::RunLoop::main().post([weak, isHeader, reload] {
-    if (auto me = weak.lock()) me->finishLoad(isHeader, reload);
-  });
+  platform::RunLoop::main().post(platform::bindWeak(this, &VQRefreshViewController::finishLoad, isHeader, reload));
 }
 
 void VQRefreshViewController::finishLoad(bool isHeader, bool reload) {
@@ -141,15 +131,12 @@ std::int32_t VQRefreshViewController::pageToLoad(bool isHeader) {
 void VQRefreshViewController::loadPage(bool isHeader, std::string_view path, platform::Value parameters,
                                        std::function<void(const platform::Value& reply)> onReply) {
   parameters[std::string(wire::ContentRequest::page)] = pageToLoad(isHeader);
-  std::weak_ptr<VQRefreshViewController> weak = self();
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(path), parameters,
-      [weak, onReply = std::move(onReply)](platform::Value reply) {
-        if (auto me = weak.lock()) onReply(reply);
-      },
-      [weak, isHeader](platform::HttpError) {
-        if (auto me = weak.lock()) me->tableViewDidFinishTriggerHeader(isHeader, false);
-      });
+      platform::bindWeak(this, [onReply = std::move(onReply)](VQRefreshViewController&, platform::Value reply) {
+        onReply(reply);
+      }),
+      platform::bindWeak(this, &VQRefreshViewController::tableViewDidFinishTriggerHeader, isHeader, false));
 }
 
 void VQRefreshViewController::didLoadPage(bool isHeader, const platform::Value* nowPage,

@@ -79,7 +79,6 @@ class VQRefreshViewController : public platform::ViewController,
 
  private:
   void finishLoad(bool isHeader, bool reload);
-  std::shared_ptr<VQRefreshViewController> self();
 
   std::shared_ptr<platform::Label> navTitleL_;
   std::shared_ptr<platform::TableView> tableView_;

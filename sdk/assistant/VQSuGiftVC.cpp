@@ -1,5 +1,6 @@
 #include "sdk/assistant/VQSuGiftVC.h"
 
+#include "platform/ui/BindWeak.h"
 #include "sdk/assistant/VQGiftCell.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/protocol/EndpointTable.h"
@@ -67,10 +68,7 @@ std::shared_ptr<platform::TableViewCell> VQSuGiftVC::cellForRow(platform::TableV
     return VQRefreshViewController::cellForRow(table, path);
   }
   cell->setDic(dataSource_[std::size_t(path.row)]);
-  std::weak_ptr<VQSuGiftVC> weak = std::static_pointer_cast<VQSuGiftVC>(sharedController());
-  cell->setDoRefrsh([weak] {
-    if (auto me = weak.lock()) me->tableViewDidTriggerHeaderRefresh();
-  });
+  cell->setDoRefrsh(platform::bindWeak(this, &VQSuGiftVC::tableViewDidTriggerHeaderRefresh));
   return cell;
 }
 

@@ -63,7 +63,7 @@ void VQSuServerVC::viewWillLayoutSubviews() {
 void VQSuServerVC::doBtnClick(platform::Button& sender) {
   if (&sender == nowBtn().get()) return;
   if (auto marker = indicator()) setCenterX(*marker, centerX(sender));
-  nowBtn_ = std::static_pointer_cast<platform::Button>(sender.sharedView());
+  nowBtn_ = sender.weakThis<platform::Button>();
   is_display_ = sender.tag() == kOpenTabTag ? "1" : "0";
   tableViewDidTriggerHeaderRefresh();
 }

@@ -1,5 +1,6 @@
 #include "sdk/assistant/VQUserMsgVC.h"
 
+#include "platform/ui/BindWeak.h"
 #include "sdk/assistant/VQModelMapper.h"
 #include "sdk/assistant/VQUserMsgCell.h"
 #include "sdk/core/ShareVale.h"
@@ -88,14 +89,12 @@ void VQUserMsgVC::readNewsWithModel(const std::shared_ptr<VQUserMsgModel>& model
   platform::Value parameters = platform::Value::object();
   parameters[std::string(wire::ContentRequest::messageId)] = model->msgId;
   parameters[std::string(wire::ContentRequest::userName)] = ShareVale::sharedInstance().userName().value_or("");
-  std::weak_ptr<VQUserMsgVC> weak = std::static_pointer_cast<VQUserMsgVC>(sharedController());
   HBXRvkNetTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::message), parameters,
-      [weak, model, indexPath](platform::Value reply) {
-        auto me = weak.lock();
+      platform::bindWeak(this, [model, indexPath](VQUserMsgVC& me, platform::Value reply) {
         const bool read = serverStatus(platform::member(reply, wire::ContentReply::status)) == ServerStatus::success;
-        if (me && read) me->didReadMessage(model, indexPath);
-      },
+        if (read) me.didReadMessage(model, indexPath);
+      }),
       [](platform::HttpError) {});
 }
 
