@@ -24,32 +24,26 @@ enum class StoreAnswer {
 /// The options of KeltarSDK::setUp. Texts left empty are not given; only the data directory and
 /// an app key (here or in the game's VQ.plist) are required.
 struct SDKOptions {
-  /// @name The game's identity (the values of its VQ.plist; each given one wins over the file)
-  ///@{
+  // The game's identity (the values of its VQ.plist; each given one wins over the file)
   std::string appKey;  ///< "KELTAR_APPKEY": the key the operator gave the game (signs requests)
   std::string gameId;  ///< "KELTAR_GAMEID"
   std::string appId;   ///< "KELTAR_APPID"
   std::string agent;   ///< "KELTAR_AGENT": the channel
   std::string vqPlist;  ///< a VQ.plist to read the identity from (else the app bundle's)
-  ///@}
 
-  /// @name The game's app bundle and what its information dictionary says
-  ///@{
+  // The game's app bundle and what its information dictionary says
   /// The game's app bundle folder, when it has one: Info.plist, VQ.plist, StoreCatalogue.plist
   /// (the store's products), VQAppInfo/Channel/ and, optionally, its own VQSDK.bundle.
   std::string appBundle;
   std::string appVersion;  ///< the game's version, sent as "vs" (it decides a forced update)
   std::string bundleId;    ///< the game's bundle id (the operator checks receipts against it)
-  ///@}
 
-  /// @name The operator's server (all empty: the SDK bundle's settings)
-  ///@{
+  // The operator's server (all empty: the SDK bundle's settings)
   /// The server's root ("http://127.0.0.1:8420/"); the API base and page addresses lie under it.
   std::string serverURL;
   std::string apiBaseURL;     ///< overrides the API base ("<root>sdkapicoupon/")
   std::string userPageURL;    ///< overrides the user page ("<root>appview/User/sdkuser")
   std::string forgotPageURL;  ///< overrides the password page ("<root>appview/User/forgetpwd")
-  ///@}
 
   /// The device's data: saved accounts, pending purchases, the key store, caches. Required;
   /// created when missing.
