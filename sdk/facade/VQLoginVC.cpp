@@ -4,6 +4,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
@@ -94,21 +95,19 @@ void VQLoginVC::openWindow(SuccessBlock success, FailedBlock failed) {
   auto window = std::make_shared<platform::Window>();
   // The frame comes before the root controller so that the panel is laid out on the screen's size.
   window->setFrame(platform::Screen::main().bounds());
-  auto nav = VQBaseNav::withRoot(self());
+  auto nav = VQBaseNav::withRoot(sharedAs<VQLoginVC>());
   // The bar stays hidden from the start and the stack lets the dimmed window show through.
   nav->setNavigationBarHidden(true);
   nav->view()->setBackgroundColor(platform::Color::clear());
   window->setRootViewController(nav);
   keyWindow_ = window;
-  platform::processSingleton<OpenLoginWindow>().controller = self();
+  platform::processSingleton<OpenLoginWindow>().controller = sharedAs<VQLoginVC>();
   window->setHidden(false);
   window->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0));
   platform::View::animate(kWindowFadeIn, [window] {
     window->setBackgroundColor(platform::Color::rgb(0, 0, 0, kWindowDimAlpha));
   });
 }
-
-std::shared_ptr<VQLoginVC> VQLoginVC::self() { return std::static_pointer_cast<VQLoginVC>(sharedController()); }
 
 // --- Appearance ----------------------------------------------------------------------------
 
@@ -176,11 +175,10 @@ std::shared_ptr<VQPwdLoginView> VQLoginVC::pwdView() {
   pwdView_ = formFromXib<VQPwdLoginView>("VQPwdLoginView");
   pwdView_->setFrame({0, 0, kPageWidth, kPageHeight});
   pwdView_->setLoginView(loginView());
-  pwdView_->setMyVC(self());
-  std::weak_ptr<VQLoginVC> weak = self();
-  pwdView_->setLoginBlock([weak](const std::string& name, const std::string& password) {
-    if (auto me = weak.lock()) me->pwdLoginWithName(name, password);
-  });
+  pwdView_->setMyVC(sharedAs<VQLoginVC>());
+  pwdView_->setLoginBlock(platform::bindWeak(this, [](VQLoginVC& me, const std::string& name, const std::string& password) {
+    me.pwdLoginWithName(name, password);
+  }));
   return pwdView_;
 }
 
@@ -188,11 +186,11 @@ std::shared_ptr<VQPhoneLoginView> VQLoginVC::phoneView() {
   if (phoneView_) return phoneView_;
   phoneView_ = formFromXib<VQPhoneLoginView>("VQPhoneLoginView");
   phoneView_->setFrame({kPageWidth, 0, kPageWidth, kPageHeight});
-  phoneView_->setMyVC(self());
-  std::weak_ptr<VQLoginVC> weak = self();
-  phoneView_->setLoginBlock([weak](const std::string& phone, const std::string& code, const std::string& password) {
-    if (auto me = weak.lock()) me->doPhoneRegisterWithNumber(phone, code, password);
-  });
+  phoneView_->setMyVC(sharedAs<VQLoginVC>());
+  phoneView_->setLoginBlock(platform::bindWeak(
+      this, [](VQLoginVC& me, const std::string& phone, const std::string& code, const std::string& password) {
+        me.doPhoneRegisterWithNumber(phone, code, password);
+      }));
   return phoneView_;
 }
 
@@ -200,11 +198,10 @@ std::shared_ptr<VQRandomLoginView> VQLoginVC::randomView() {
   if (randomView_) return randomView_;
   randomView_ = formFromXib<VQRandomLoginView>("VQRandomLoginView");
   randomView_->setFrame({2 * kPageWidth, 0, kPageWidth, kPageHeight});
-  randomView_->setMyVC(self());
-  std::weak_ptr<VQLoginVC> weak = self();
-  randomView_->setLoginBlock([weak](const std::string& name, const std::string& password) {
-    if (auto me = weak.lock()) me->doRegisterWithName(name, password);
-  });
+  randomView_->setMyVC(sharedAs<VQLoginVC>());
+  randomView_->setLoginBlock(platform::bindWeak(this, [](VQLoginVC& me, const std::string& name, const std::string& password) {
+    me.doRegisterWithName(name, password);
+  }));
   return randomView_;
 }
 
@@ -213,23 +210,18 @@ std::shared_ptr<VQPostNameView> VQLoginVC::realView() {
   realView_ = formFromXib<VQPostNameView>("VQPostNameView");
   realView_->setFrame({0, 0, kPageWidth, kRealNameHeight});
   realView_->setIsShowBackBtn(true);
-  std::weak_ptr<VQLoginVC> weak = self();
-  realView_->setRzBlock([weak] {
-    auto me = weak.lock();
-    if (!me) return;
-    auto panel = me->loginView();
+  realView_->setRzBlock(platform::bindWeak(this, [](VQLoginVC& me) {
+    auto panel = me.loginView();
     // A hidden panel means the notice step already runs for this login: a skip while the entry
     // is being sent, or a second reply to it, must not hand the session over twice.
     if (panel && panel->isHidden()) return;
     if (panel) panel->setHidden(true);
-    me->ShowOrHideNotice();
-  });
-  realView_->setBackBlock([weak] {
-    auto me = weak.lock();
-    if (!me) return;
-    me->hideHUD();
+    me.ShowOrHideNotice();
+  }));
+  realView_->setBackBlock(platform::bindWeak(this, [](VQLoginVC& me) {
+    me.hideHUD();
     ShareVale::sharedInstance().setLoginStyle(LoginStyle::backedOutOfRealName);
-  });
+  }));
   return realView_;
 }
 
@@ -255,7 +247,7 @@ std::shared_ptr<platform::View> VQLoginVC::coverView() {
 void VQLoginVC::doTypeBtnClick(platform::Button& button) {
   if (&button == nowBtn().get()) return;
   if (auto line = indicator()) setCenterX(*line, centerX(button));
-  nowBtn_ = std::static_pointer_cast<platform::Button>(button.sharedView());
+  nowBtn_ = button.weakThis<platform::Button>();
   if (auto pages = scrollView()) {
     pages->setContentOffset({width(*pages) * (button.tag() - kFirstTabTag), pages->contentOffset().y}, false);
   }
@@ -279,7 +271,7 @@ void VQLoginVC::quickLogin() {
 
 void VQLoginVC::pwdLoginWithName(const Text& name, const Text& pwd) {
   showHUD();
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   LonginWithUsername(
       name, pwd,
       [me](std::shared_ptr<LoginResult> r) {
@@ -305,7 +297,7 @@ void VQLoginVC::pwdLoginWithName(const Text& name, const Text& pwd) {
 
 void VQLoginVC::doRegisterWithName(const Text& name, const Text& pwd) {
   showHUD();
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   registerNewWithUsername(
       name, pwd,
       [me](std::shared_ptr<RegisterResult> r) {
@@ -321,7 +313,7 @@ void VQLoginVC::doRegisterWithName(const Text& name, const Text& pwd) {
 
 void VQLoginVC::doPhoneRegisterWithNumber(const Text& number, const Text& code, const Text& pwd) {
   showHUD();
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   registerNewWithPhoneNumber(
       number, code, pwd,
       [me](std::shared_ptr<RegisterResult> r) {
@@ -344,7 +336,7 @@ void VQLoginVC::showUpdatePrompt(const Text& url) {
 
 void VQLoginVC::initGameView() {
   fillPasswordForm();
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   platform::postToMainAfter(kPostLoginPause, [me] {
     auto data = me->loginData_;
     if (data && integerOf(data->rz()) == 1) {
@@ -358,7 +350,7 @@ void VQLoginVC::initGameView() {
 
 void VQLoginVC::ShowOrHideNotice() {
   if (auto panel = loginView()) panel->setHidden(true);
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   GetNoticeWithSuccess(
       [me](std::shared_ptr<GetNotice> g) {
         me->hideHUD();
@@ -384,7 +376,7 @@ void VQLoginVC::showNotice(const std::string& content) {
     goToGameWithResponse(loginData_);
     return;
   }
-  std::weak_ptr<VQLoginVC> weak = self();
+  auto weak = weakThis<VQLoginVC>();
   notice->setNoticeHiddenBlock([weak](const std::shared_ptr<VQNoticeVC>& shown) {
     shown->view()->removeFromSuperview();
     shown->removeFromParentViewController();
@@ -398,7 +390,7 @@ void VQLoginVC::showNotice(const std::string& content) {
 }
 
 void VQLoginVC::goToGameWithResponse(const std::shared_ptr<LoginResult>& response) {
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   std::weak_ptr<platform::View> panel = loginView_;
   platform::View::animateWithSpring(
       kExitDuration, 0, kExitDamping, 0, platform::AnimationOption::curveEaseIn,
@@ -413,7 +405,7 @@ void VQLoginVC::goToGameWithResponse(const std::shared_ptr<LoginResult>& respons
 
 void VQLoginVC::loginSuccessLogintime(const Text& loginTime, const Text& userName, const Text& sign,
                                       const std::shared_ptr<LoginResult>& data) {
-  auto me = self();  // the game's callback may drop every other reference
+  auto me = sharedAs<VQLoginVC>();  // the game's callback may drop every other reference
   closing_ = true;
   HBXMessage::showMessage(std::string("登录成功"));
   auto& session = ShareVale::sharedInstance();
@@ -442,7 +434,7 @@ void VQLoginVC::goBackToPreviousWindow() {
   auto window = keyWindow_;
   if (!window) return;
   closing_ = true;
-  auto me = self();
+  auto me = sharedAs<VQLoginVC>();
   platform::View::animate(
       kWindowFadeOut, [window] { window->setBackgroundColor(platform::Color::clear()); },
       [me, window](bool) {

@@ -104,7 +104,6 @@ class VQLoginVC : public VQBaseVC, public platform::ScrollViewDelegate {
  private:
   friend void registerFacadeLayoutClasses();
   static void registerLayoutClass();
-  std::shared_ptr<VQLoginVC> self();
   // The window is up and its hand-over has not begun.
   bool isOpen() const { return keyWindow_ && !closing_; }
   void openWindow(SuccessBlock success, FailedBlock failed);
