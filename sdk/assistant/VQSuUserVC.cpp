@@ -73,8 +73,6 @@ void VQSuUserVC::registerLayoutClass() {
       .action("doFuliMoreBtnClick", &VQSuUserVC::doFuliMoreBtnClick);
 }
 
-std::shared_ptr<VQSuUserVC> VQSuUserVC::self() { return std::static_pointer_cast<VQSuUserVC>(sharedController()); }
-
 void VQSuUserVC::viewDidLoad() {
   ViewController::viewDidLoad();
   _initUI();
@@ -92,7 +90,7 @@ void VQSuUserVC::_initUI() {
   if (auto icon = iconView()) {
     icon->setUserInteractionEnabled(true);
     auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    tap->addTarget(self(), &VQSuUserVC::goToWebUserFromTap);
+    tap->addTarget(sharedAs<VQSuUserVC>(), &VQSuUserVC::goToWebUserFromTap);
     icon->addGestureRecognizer(tap);
   }
   if (auto table = tableView()) {
@@ -139,7 +137,7 @@ void VQSuUserVC::viewDidLayoutSubviews() {
     for (int tag = kUserCenterFirstShortcut; tag <= kUserCenterLastShortcut; ++tag) {
       auto button = std::dynamic_pointer_cast<platform::Button>(buttons->viewWithTag(tag));
       if (!button) continue;
-      button->addTarget(self(), &VQSuUserVC::goToOtherVC, platform::ControlEvent::touchUpInside);
+      button->addTarget(sharedAs<VQSuUserVC>(), &VQSuUserVC::goToOtherVC, platform::ControlEvent::touchUpInside);
       button->layoutIfNeeded();
       buttonLayoutWithEdgeInsetsStyle(*button, ButtonEdgeInsetsStyleTop, kUserCenterShortcutSpace);
     }

@@ -3,7 +3,8 @@
 // in its own VQNavigationController. It shows the account (avatar, nickname, platform coins,
 // real-name status, unread-message badge), the game's welfare text, the platform-exclusive
 // activity, the three newest activities, five shortcut buttons and the account settings, and
-// pushes the list screens, the web pages and the two account forms from there.
+// pushes the list screens, the web pages and the two account forms from there. What it loads
+// comes through its UserCenterLoader; the account forms are kept by its UserCenterAccountForms.
 //
 // The scene "VQSuUserVC" of the storyboard "VQSuTabBarVC" (registered by registerAssistantLayoutClasses()).
 // The presenter sets the logout callback; nothing else is passed in. Main thread only.
@@ -22,11 +23,12 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/assistant/HBXHelperBtnLogoutTaker.h"
+#include "sdk/assistant/UserCenterAccountForms.h"
+#include "sdk/assistant/UserCenterLoader.h"
 
 namespace keltar {
 
 class VQSuForgetView;
-struct VQSuHomeMsgModel;
 class VQSuRzView;
 
 class VQSuUserVC : public platform::ViewController,
@@ -76,8 +78,8 @@ class VQSuUserVC : public platform::ViewController,
   std::shared_ptr<platform::Button> fuliMoreBtn() const { return fuliMoreBtn_.lock(); }
   std::shared_ptr<platform::TableView> tableView() const { return tableView_.lock(); }
   // The two forms (null until first opened) and the layer that carries them.
-  const std::shared_ptr<VQSuRzView>& rzView() const { return rzView_; }
-  const std::shared_ptr<VQSuForgetView>& forgetView() const { return forgetView_; }
+  const std::shared_ptr<VQSuRzView>& rzView() const { return forms_.rzView(); }
+  const std::shared_ptr<VQSuForgetView>& forgetView() const { return forms_.forgetView(); }
   std::shared_ptr<platform::View> coverView();
 
   // --- Life cycle ------------------------------------------------------------------------------
@@ -131,8 +133,8 @@ class VQSuUserVC : public platform::ViewController,
   void showWelfare(const std::string& welfare);
   void doShowAlterWarnUser();
   void layoutSections();
-  void showOnCover(const std::shared_ptr<platform::View>& form);
-  std::shared_ptr<VQSuUserVC> self();
+  void didLoadProfile(const platform::Value& dic);
+  void didLoadActivities(std::vector<std::shared_ptr<VQSuHomeMsgModel>> models);
 
   std::weak_ptr<platform::ScrollView> scrollView_;
   std::weak_ptr<platform::ImageView> onePic_;
@@ -146,9 +148,6 @@ class VQSuUserVC : public platform::ViewController,
   std::weak_ptr<platform::View> setView_;
   platform::Value dic_;
   std::shared_ptr<platform::LayoutConstraint> topHeight_;
-  std::shared_ptr<VQSuRzView> rzView_;
-  std::shared_ptr<VQSuForgetView> forgetView_;
-  std::shared_ptr<platform::View> coverView_;
   std::weak_ptr<platform::Label> msgNumL_;
   bool isBang_ = false;
   std::weak_ptr<platform::Label> rzL_;
@@ -172,6 +171,8 @@ class VQSuUserVC : public platform::ViewController,
   std::function<void()> logoutBlock_;
   // The top bar of the screen (its own: the navigation bar is hidden here).
   std::weak_ptr<platform::View> headerView_;
+  UserCenterLoader loader_;
+  UserCenterAccountForms forms_;
 };
 
 }  // namespace keltar

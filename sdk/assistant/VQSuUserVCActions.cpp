@@ -3,6 +3,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -10,11 +11,8 @@
 #include "sdk/assistant/VQSuUserVC.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
-#include "sdk/login/VQSuForgetView.h"
-#include "sdk/login/VQSuRzView.h"
 #include "sdk/protocol/EndpointTable.h"
 #include "sdk/ui/HBXMessage.h"
-#include "sdk/ui/ViewFromXib.h"
 #include "sdk/web/VQSuWebVC.h"
 
 namespace keltar {
@@ -22,7 +20,6 @@ namespace keltar {
 namespace {
 
 constexpr platform::Seconds kAccountCopyToastDelay = 0.1;
-constexpr double kUserCenterCoverAlpha = 0.2;
 
 // The navigation controller the user center was presented in, or the screen itself.
 std::shared_ptr<platform::ViewController> presented(VQSuUserVC& screen) {
@@ -47,37 +44,14 @@ void VQSuUserVC::platBtnClick() {
   goToWebWithName("平台专属活动", platform::textValue(post ? platform::member(*post, "url") : nullptr).value_or(""));
 }
 
-std::shared_ptr<platform::View> VQSuUserVC::coverView() {
-  if (!coverView_) {
-    coverView_ = std::make_shared<platform::View>(view()->frame());
-    coverView_->setBackgroundColor(platform::Color::rgb(0, 0, 0, kUserCenterCoverAlpha));
-  }
-  return coverView_;
-}
-
-void VQSuUserVC::showOnCover(const std::shared_ptr<platform::View>& form) {
-  auto cover = coverView();
-  cover->addSubview(form);
-  view()->addSubview(cover);
-}
+std::shared_ptr<platform::View> VQSuUserVC::coverView() { return forms_.coverView(*view()); }
 
 void VQSuUserVC::goToRz() {
   if (isRz_) return;
-  if (!rzView_) {
-    rzView_ = viewFromXib<VQSuRzView>("VQSuRzView");
-    if (!rzView_) return;
-    auto cover = coverView();
-    rzView_->setCenter({cover->bounds().size.width / 2, cover->bounds().size.height / 2});
-    rzView_->setIsShowCover(true);
-    std::weak_ptr<VQSuUserVC> weak = self();
-    rzView_->setRzBlock([weak] {
-      auto me = weak.lock();
-      if (!me) return;
-      HBXMessage::showMessage("认证成功", me->view());
-      me->setIsRz(true);
-    });
-  }
-  showOnCover(rzView_);
+  forms_.showRz(*view(), platform::bindWeak(this, [](VQSuUserVC& me) {
+    HBXMessage::showMessage("认证成功", me.view());
+    me.setIsRz(true);
+  }));
 }
 
 void VQSuUserVC::showForgetView() {
@@ -87,21 +61,14 @@ void VQSuUserVC::showForgetView() {
     goToWebUser();
     return;
   }
-  if (!forgetView_) {
-    forgetView_ = viewFromXib<VQSuForgetView>("VQSuForgetView");
-    if (!forgetView_) return;
-    forgetView_->setCenter(coverView()->center());
-    forgetView_->setIsShowCover(true);
-  }
-  showOnCover(forgetView_);
+  forms_.showForget(*view());
 }
 
 void VQSuUserVC::doCopy() {
   platform::Pasteboard::general().setString(ShareVale::sharedInstance().userName().value_or(""));
-  std::weak_ptr<VQSuUserVC> weak = self();
-  platform::postToMainAfter(kAccountCopyToastDelay, [weak] {
-    if (auto me = weak.lock()) HBXMessage::showMessage("账号复制成功", me->view());
-  });
+  platform::postToMainAfter(kAccountCopyToastDelay, platform::bindWeak(this, [](VQSuUserVC& me) {
+                              HBXMessage::showMessage("账号复制成功", me.view());
+                            }));
 }
 
 void VQSuUserVC::doAutoLoginBtnClick(platform::Button& sender) {
@@ -118,14 +85,12 @@ void VQSuUserVC::doShowOrHideSuspenBtn(platform::Button& sender) {
 
 void VQSuUserVC::doShowAlterWarnUser() {
   auto alert = std::make_shared<platform::AlertController>("温馨提示", "确定关闭悬浮窗？关闭后需要重新启动游戏才能显示悬浮窗");
-  std::weak_ptr<VQSuUserVC> weak = self();
-  alert->addAction({"确定", platform::AlertActionStyle::standard, [weak](const platform::AlertAction&) {
-                      auto me = weak.lock();
-                      auto button = me ? me->suspendStatusBtn() : nullptr;
+  alert->addAction({"确定", platform::AlertActionStyle::standard, platform::bindWeak(this, [](VQSuUserVC& me) {
+                      auto button = me.suspendStatusBtn();
                       if (!button) return;
                       button->setSelected(false);
                       ShareVale::sharedInstance().setIsHideSuspend(!button->isSelected());
-                    }});
+                    })});
   alert->addAction({"取消", platform::AlertActionStyle::cancel, {}});
   present(alert, true);
 }
@@ -145,7 +110,7 @@ void VQSuUserVC::goBack() {
 
 // The callback may reach the game, which may do anything; the screen holds itself meanwhile.
 void VQSuUserVC::doLogout() {
-  auto protector = self();
+  auto protector = sharedAs<VQSuUserVC>();
   ShareVale::sharedInstance().setLoginStyle(LoginStyle::loggedOut);
   if (logoutBlock_) {
     auto block = logoutBlock_;

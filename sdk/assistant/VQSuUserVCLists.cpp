@@ -1,7 +1,7 @@
 // The user center's way to the lists: the table of the three newest activities and the shortcut
 // buttons to the open-server list, the gifts and customer service.
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/assistant/VQModelMapper.h"
 #include "sdk/assistant/VQSuActivityVC.h"
 #include "sdk/assistant/VQSuGiftVC.h"
 #include "sdk/assistant/VQSuHomeCell.h"
@@ -11,9 +11,7 @@
 #include "sdk/assistant/VQUserMsgVC.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
-#include "sdk/net/HBXRvkNetTool.h"
 #include "sdk/protocol/EndpointTable.h"
-#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ViewFromXib.h"
 
 namespace keltar {
@@ -30,21 +28,13 @@ void VQSuUserVC::registerActivityCell(platform::TableView& table) {
   table.registerCell(kUserCenterActivityCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQSuHomeCell>(kUserCenterActivityCell)); });
 }
 
-// No status is read; a failure keeps the rows.
-void VQSuUserVC::loadMsgData() {
-  platform::Value parameters = {{wire::ContentRequest::game, ShareVale::sharedInstance().gameID().value_or("")},
-                                 {wire::ContentRequest::count, "3"}};
-  std::weak_ptr<VQSuUserVC> weak = self();
-  HBXRvkNetTool::sharedTool().PostWithURLString(
-      std::string(EndpointTable::activityList), parameters,
-      [weak](platform::Value reply) {
-        auto me = weak.lock();
-        if (!me) return;
-        me->msgArr_ = modelArray<VQSuHomeMsgModel>(platform::member(reply, wire::ContentReply::lists));
-        if (auto table = me->tableView()) table->reloadData();
-        me->view()->setNeedsLayout();
-      },
-      [](platform::HttpError) {});
+// A failure keeps the rows.
+void VQSuUserVC::loadMsgData() { loader_.loadActivities(platform::bindWeak(this, &VQSuUserVC::didLoadActivities)); }
+
+void VQSuUserVC::didLoadActivities(std::vector<std::shared_ptr<VQSuHomeMsgModel>> models) {
+  msgArr_ = std::move(models);
+  if (auto table = tableView()) table->reloadData();
+  view()->setNeedsLayout();
 }
 
 int VQSuUserVC::numberOfRows(platform::TableView&, int) { return int(msgArr_.size()); }

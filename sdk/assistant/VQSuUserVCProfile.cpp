@@ -3,13 +3,9 @@
 #include <cmath>
 
 #include "platform/render/Font.h"
+#include "platform/ui/BindWeak.h"
 #include "sdk/assistant/VQSuUserVC.h"
-#include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
-#include "sdk/net/HBXRvkNetTool.h"
-#include "sdk/protocol/EndpointTable.h"
-#include "sdk/protocol/ServerStatus.h"
-#include "sdk/protocol/WireKeys.h"
 #include "sdk/ui/ColorHelpers.h"
 #include "sdk/ui/HBXMessage.h"
 #include "sdk/ui/ImageViewHelpers.h"
@@ -28,39 +24,19 @@ const Value& profilePart(const Value& dic, std::string_view key) {
 
 std::string profileText(const Value& dic, const char* key) { return platform::textValue(platform::member(dic, key)).value_or(""); }
 
-// Absent session values go out empty, as the form client sends every text it is given.
-Value withSessionText(Value fields, std::string_view key, const ShareVale::Text& value) {
-  fields[std::string(key)] = value.value_or("");
-  return fields;
-}
-
 }  // namespace
 
 void VQSuUserVC::loadData() {
-  auto& session = ShareVale::sharedInstance();
-  Value parameters = Value::object();
-  parameters = withSessionText(std::move(parameters), wire::ContentRequest::userName, session.userName());
-  parameters = withSessionText(std::move(parameters), wire::ContentRequest::app, session.appID());
-  parameters = withSessionText(std::move(parameters), wire::ContentRequest::game, session.gameID());
-  parameters = withSessionText(std::move(parameters), "cpsId", session.chanelid());
-  std::weak_ptr<VQSuUserVC> weak = self();
-  HBXRvkNetTool::sharedTool().PostWithURLString(
-      std::string(EndpointTable::userProfile), parameters,
-      [weak](Value reply) {
-        auto me = weak.lock();
-        if (!me) return;
-        if (serverStatus(platform::member(reply, wire::ContentReply::status)) != ServerStatus::success) {
-          HBXMessage::showMessage(platform::textValue(platform::member(reply, wire::ContentReply::message)),
-                                  me->view());
-          return;
-        }
-        me->dic_ = profilePart(reply, wire::ContentReply::data);
-        me->setUpUI();
-        me->loadMsgData();
-      },
-      [weak](platform::HttpError) {
-        if (auto me = weak.lock()) HBXMessage::showMessage("服务器错误", me->view());
-      });
+  loader_.loadProfile(platform::bindWeak(this, &VQSuUserVC::didLoadProfile),
+                      platform::bindWeak(this, [](VQSuUserVC& me, const CallText& message) {
+                        HBXMessage::showMessage(message, me.view());
+                      }));
+}
+
+void VQSuUserVC::didLoadProfile(const Value& dic) {
+  dic_ = dic;
+  setUpUI();
+  loadMsgData();
 }
 
 void VQSuUserVC::setUpUI() {
@@ -107,15 +83,13 @@ void VQSuUserVC::setIsRz(bool isRz) {
 }
 
 std::function<void()> VQSuUserVC::msgRefreshBlock() {
-  std::weak_ptr<VQSuUserVC> weak = self();
-  return [weak] {
-    auto me = weak.lock();
-    auto badge = me ? me->msgNumL() : nullptr;
+  return platform::bindWeak(this, [](VQSuUserVC& me) {
+    auto badge = me.msgNumL();
     if (!badge) return;
     const std::int64_t unread = platform::intValueOfText(badge->text());
     badge->setText(std::to_string(unread - 1));
     if (unread == 1) badge->setHidden(true);
-  };
+  });
 }
 
 }  // namespace keltar
