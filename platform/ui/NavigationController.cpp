@@ -132,7 +132,10 @@ void NavigationController::slide(const std::shared_ptr<View>& in, const std::sha
     if (auto controller = in->viewController()) controller->beginAppearanceTransition(true, true);
     if (auto controller = out->viewController()) controller->beginAppearanceTransition(false, true);
   }
-  if (forward || !out) view()->addSubview(in); else view()->insertSubviewBelow(in, out.get());
+  // Screens lie below the bar, so its shadow line shows over an opaque screen.
+  if (!forward && out) view()->insertSubviewBelow(in, out.get());
+  else if (bar_ && bar_->superview().get() == view().get()) view()->insertSubviewBelow(in, bar_.get());
+  else view()->addSubview(in);
   if (!animated || !out) {
     if (out) out->removeFromSuperview();
     return;

@@ -1,5 +1,6 @@
 #include "sdk/web/VQSuWebVC.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/dispatch/RunLoop.h"
@@ -81,6 +82,26 @@ std::shared_ptr<platform::Button> VQSuWebVC::moreBtn() {
 void VQSuWebVC::viewDidLoad() {
   ViewController::viewDidLoad();
   _initUI();
+}
+
+void VQSuWebVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  auto navigation = navigationController();
+  if (!navigation) return;
+  if (!barHiddenBelow_) barHiddenBelow_ = navigation->isNavigationBarHidden();
+  navigation->setNavigationBarHidden(false, animated);
+}
+
+// Popped (no longer on its stack), the screen below gets its bar back; covered by another
+// screen, it keeps it.
+void VQSuWebVC::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  auto navigation = navigationController();
+  if (!navigation || !barHiddenBelow_) return;
+  const auto& stack = navigation->viewControllers();
+  if (std::find(stack.begin(), stack.end(), sharedController()) != stack.end()) return;
+  navigation->setNavigationBarHidden(*barHiddenBelow_, animated);
+  barHiddenBelow_.reset();
 }
 
 void VQSuWebVC::_initUI() {

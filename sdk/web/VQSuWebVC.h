@@ -9,6 +9,7 @@
 // registerWebLayoutClasses()): push it with open(), or instantiate it, set name, url and
 // isShowSuperVc, then push it. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Button.h"
@@ -45,6 +46,10 @@ class VQSuWebVC : public platform::ViewController,
   std::shared_ptr<platform::Button> moreBtn();
 
   void viewDidLoad() override;
+  // The screen shows the navigation bar (its title and back arrow) whatever the screen below
+  // chose, and gives that choice back when it is popped: the login panel hides its bar.
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   // Back one page while the page history allows, else closes the screen.
   void goBack();
   // Opens `url` in the system browser when it is a URL.
@@ -69,6 +74,7 @@ class VQSuWebVC : public platform::ViewController,
   void copyFromURL(const std::string& absoluteString);
   void endProgress();
 
+  std::optional<bool> barHiddenBelow_;  // the bar as the screen below had it
   bool isShowSuperVc_ = false;
   bool isShowMore_ = false;
   std::string name_;

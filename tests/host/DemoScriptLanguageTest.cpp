@@ -119,6 +119,15 @@ TEST_F(DemoScriptLanguage, SmsCodesOfTheInProcessEmulatorAreTypedOnThePage) {
   });
 }
 
+TEST_F(DemoScriptLanguage, TheLoginPanelsPagesAreLeftByTheirBackArrow) {
+  playAll({{"tap 登录\ntap 账号登录\ntap 忘记密码？\nwait 通过账号绑定的手机号重置密码。\nback\nwait #pwdLoginName\n"
+            "absent 通过账号绑定的手机号重置密码。\ntap 一键注册\ntap 《用户协议》\nwait 一、账号\nback\n"
+            "wait #randomLoginSubmit\n",
+            0,
+            {"> back", "> wait #pwdLoginName", "> absent 通过账号绑定的手机号重置密码。  (not shown)", "> back",
+             "> wait #randomLoginSubmit"}}});
+}
+
 TEST_F(DemoScriptLanguage, SmsCodesOfAServerComeThroughItsAdminApi) {
   keltar::devserver::DevServerOptions options;
   options.port = 0;

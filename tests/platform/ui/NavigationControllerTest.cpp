@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/EventGenerator.h"
 #include "platform/ui/Screen.h"
@@ -56,6 +58,32 @@ TEST(NavigationController, PushShowsABackButtonThatPopsWithASlide) {
   EXPECT_EQ(gifts->navigationController(), nullptr);
   EXPECT_EQ(s.log.back(), "gifts disappeared");
   EXPECT_EQ(s.nav->popViewController(true), nullptr);  // the root stays
+}
+
+// Every screen lies below the bar, so the bar and its shadow line stay in front of an opaque one,
+// pushed or popped to, animated or not.
+TEST(NavigationController, ScreensLieBelowTheBar) {
+  NavigationStack s;
+  auto bar = s.nav->navigationBar();
+  auto below = [&](const std::shared_ptr<ViewController>& screen) {
+    const auto& subviews = s.nav->view()->subviews();
+    auto at = [&](const View* v) { return std::find_if(subviews.begin(), subviews.end(), [v](auto& x) { return x.get() == v; }); };
+    return at(screen->view().get()) < at(bar.get()) && at(bar.get()) != subviews.end();
+  };
+  EXPECT_TRUE(below(s.root));
+  for (bool animated : {true, false}) {
+    auto page = std::make_shared<ViewController>();
+    page->view()->setBackgroundColor(Color::white(1));
+    s.nav->pushViewController(page, animated);
+    EXPECT_TRUE(below(page)) << animated;
+    RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+    EXPECT_TRUE(below(page)) << animated;
+  }
+  s.nav->popViewController(true);
+  EXPECT_TRUE(below(s.nav->topViewController()));
+  s.nav->popToRootViewController(false);
+  RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
+  EXPECT_TRUE(below(s.root));
 }
 
 // A popped screen that nobody else holds lives until its slide ends and hears that it left.

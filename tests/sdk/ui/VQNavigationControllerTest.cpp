@@ -103,6 +103,7 @@ TEST(VQNavigationController, SnapshotShowsTheBackArrowOnAWhiteBar) {
   UserCenter c;
   auto gifts = std::make_shared<ViewController>();
   gifts->setTitle("礼包");
+  gifts->view()->setBackgroundColor(platform::Color::white(1));  // opaque, as the user center's screens are
   c.nav->pushViewController(gifts, true);
   RunLoop::main().fastForwardBy(NavigationController::kTransitionDuration);
   auto image = platform::snapshotScreen();
@@ -125,7 +126,7 @@ TEST(VQNavigationController, SnapshotShowsTheBackArrowOnAWhiteBar) {
   const platform::Color empty = image->pixel(int(bar.midX() * scale * 1.5), int(arrow.midY() * scale));
   EXPECT_EQ(empty, platform::Color::white(1)) << "the bar is white beside its items";
   const platform::Color hairline = image->pixel(int(bar.midX() * scale), int(bar.maxY() * scale));
-  EXPECT_NEAR(hairline.red * 255, 0xf0, 1.5) << "the hairline under the bar";
+  EXPECT_NEAR(hairline.red * 255, 0xf0, 1.5) << "the hairline under the bar, over the opaque screen";
 }
 
 }  // namespace

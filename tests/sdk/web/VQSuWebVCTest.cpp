@@ -109,6 +109,33 @@ TEST_F(VQSuWebVCEmulatorTest, LoadsThePageUnderItsTitleWithTheBackButtonAndNoMor
   EXPECT_EQ(screen->webView()->window(), stack.window);
 }
 
+TEST_F(VQSuWebVCEmulatorTest, APageOverAScreenWithoutABarShowsItsBarUntilItIsPopped) {
+  // The login panel hides its navigation bar; the page pushed from it needs the bar for its
+  // title and its back arrow.
+  stack.nav->setNavigationBarHidden(true);
+  auto screen = stack.open(page("sdkapicoupon/Agreement/xieyi"));
+  ASSERT_TRUE(screen);
+  EXPECT_FALSE(stack.nav->isNavigationBarHidden());
+  platform::Application::shared().layoutNow();
+  auto bar = stack.nav->navigationBar();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_GE(screen->view()->frame().origin.y, bar->frame().maxY()) << "the page lies below the bar";
+  EXPECT_EQ(platform::tap(*screen->backBtn()), screen->backBtn()) << "a finger reaches the back arrow";
+  RunLoop::main().runUntilIdle();
+  RunLoop::main().fastForwardBy(platform::NavigationController::kTransitionDuration);
+  EXPECT_EQ(stack.nav->topViewController(), stack.root);
+  EXPECT_TRUE(stack.nav->isNavigationBarHidden()) << "the screen below gets its hidden bar back";
+
+  // Covered by another screen the page keeps the bar; a screen below that shows its bar keeps it.
+  stack.nav->setNavigationBarHidden(false);
+  screen = stack.open(page("sdkapicoupon/Agreement/xieyi"));
+  ASSERT_TRUE(screen);
+  stack.nav->pushViewController(std::make_shared<platform::ViewController>(), false);
+  EXPECT_FALSE(stack.nav->isNavigationBarHidden());
+  stack.nav->popToRootViewController(false);
+  EXPECT_FALSE(stack.nav->isNavigationBarHidden());
+}
+
 TEST_F(VQSuWebVCEmulatorTest, ChatLinksGoToTheSystemAndTheScreenStays) {
   auto screen = stack.open(page("appview/Test/schemes"));
   ASSERT_TRUE(screen);
