@@ -412,9 +412,12 @@ void VQLoginVC::loginSuccessLogintime(const Text& loginTime, const Text& userNam
   session.setIsRz(data->rzStatus());
   const auto loginStyle = session.loginStyle();
   if (SuccessBlock_) SuccessBlock_(loginTime, userName, sign, data->rzStatus());
-  // A game that logged the player out inside its callback has ended this session: no button and
-  // no play-time reports for it.
-  if (session.loginStyle() == loginStyle) {
+  // A game that logged the player out inside its callback has ended this session, and one that
+  // opened the login window again has a new window open: no button and no play-time reports for
+  // this session then.
+  auto open = platform::processSingleton<OpenLoginWindow>().controller.lock();
+  const bool reopened = open && open != me && open->isOpen();
+  if (session.loginStyle() == loginStyle && !reopened) {
     auto button = HBXHelperBtn::shared();
     if (!session.isHideSuspend()) HBXHelperBtn::show();
     button->setFailedBlock(FailedBlock_);

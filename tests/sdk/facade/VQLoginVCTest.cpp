@@ -230,6 +230,37 @@ TEST_F(LoginWindow, AGameThatLogsOutInsideItsSuccessCallbackGetsNoButtonAndNoRep
   EXPECT_EQ(host.successes.size(), 1u);
 }
 
+TEST_F(LoginWindow, AWindowOpenedAgainInsideTheSuccessCallbackStopsTheOldHandOver) {
+  saveAdult(2);  // the password form: each window waits for the player
+  HostLogin again;
+  KeltarSDK::loadLoginViewResultSuccess(
+      [&](auto&&...) {
+        host.successes.push_back({});
+        // The game asks for the login window again without logging out.
+        KeltarSDK::loadLoginViewResultSuccess([&](auto&&...) { again.successes.push_back({}); },
+                                              [&](std::int64_t code, const std::string& m) { again.failures.emplace_back(code, m); });
+      },
+      [&](std::int64_t, const std::string&) { ADD_FAILURE(); });
+  settle(VQLoginVC::kEntranceDuration);
+  ASSERT_TRUE(typeInto("pwdLoginPassword", kAdultPassword));
+  ASSERT_TRUE(tapOn("pwdLoginSubmit"));
+  ASSERT_TRUE(waitFor([&] { return !host.successes.empty(); }));
+  // The new window opens with the old one's answer still running: the old hand-over stops.
+  EXPECT_TRUE(HBXHelperBtn::shared()->isHidden()) << "no floating button while the new window is open";
+  EXPECT_FALSE(HBXHelperBtn::shared()->timer()) << "no play-time reports while the new window is open";
+  settle(VQLoginVC::kWindowFadeOut);
+  EXPECT_EQ(openLoginWindows(), 1u) << "the old window faded out, the new one is open";
+  EXPECT_TRUE(HBXHelperBtn::shared()->isHidden());
+  EXPECT_FALSE(HBXHelperBtn::shared()->timer());
+
+  // The new window logs the saved account in by itself: its own hand-over shows the button.
+  ASSERT_TRUE(waitFor([&] { return !again.successes.empty(); }));
+  EXPECT_FALSE(HBXHelperBtn::shared()->isHidden());
+  EXPECT_TRUE(HBXHelperBtn::shared()->timer());
+  EXPECT_EQ(host.successes.size(), 1u);
+  EXPECT_EQ(again.successes.size(), 1u);
+}
+
 TEST_F(LoginWindow, ASecondRequestWhileTheWindowIsOpenKeepsOnePanelAndAnswersTheNewestCallbacks) {
   saveAdult(2);
   openLogin();
