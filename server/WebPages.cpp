@@ -1,5 +1,6 @@
 #include "server/WebPages.h"
 
+#include "sdk/protocol/EndpointTable.h"
 #include "server/Account.h"
 #include "server/HttpSupport.h"
 #include "server/Html.h"
@@ -207,12 +208,13 @@ void installWebPages(http::Router& server, ServerContext& context, Services& ser
     server.Get(path, handler);
     server.Post(path, handler);
   };
-  both("/sdkapicoupon/Servicesdk/index", [pages](auto& q, auto& r) { pages->service(q, r); });
+  both("/sdkapicoupon/" + std::string(EndpointTable::customerServicePage), [pages](auto& q, auto& r) { pages->service(q, r); });
   both("/appview/User/sdkuser", [pages](auto& q, auto& r) { pages->userSettings(q, r); });
   both("/appview/User/forgetpwd", [pages](auto& q, auto& r) { pages->forgotPassword(q, r); });
   server.Get("/appview/News/show", [pages](auto& q, auto& r) { pages->activity(q, r); });
   server.Get("/appview/Mynews/show", [pages](auto& q, auto& r) { pages->message(q, r); });
-  both("/sdkapicoupon/Agreement/xieyi", [](auto&, http::Response& r) { sendPage(r, 200, "用户协议", kAgreement); });
+  both("/sdkapicoupon/" + std::string(EndpointTable::agreementPage),
+       [](auto&, http::Response& r) { sendPage(r, 200, "用户协议", kAgreement); });
   server.Get("/appview/Test/schemes", [](auto&, http::Response& r) {
     sendPage(r, 200, "链接测试", "<h1>链接测试</h1><p>以下链接由 SDK 的网页界面交给系统或复制到剪贴板。</p>" + schemeLinks());
   });
