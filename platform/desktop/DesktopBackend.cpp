@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/desktop/DesktopWindow.h"
-#include "platform/desktop/PaymentSheet.h"
+#include "platform/overlay/PaymentSheet.h"
 #include "platform/desktop/WebKitEngine.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"

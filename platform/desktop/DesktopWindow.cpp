@@ -6,7 +6,7 @@
 
 #include "platform/desktop/DeviceTilt.h"
 #include "platform/desktop/RunLoopSource.h"
-#include "platform/desktop/TouchRouter.h"
+#include "platform/overlay/TouchRouter.h"
 #include "platform/desktop/WebPageLayer.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/render/Image.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/TouchRouter.h"
+#include "platform/overlay/TouchRouter.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "tests/support/LoginSteps.h"
 #include "tests/host/DemoLaunch.h"

@@ -19,6 +19,8 @@ class TouchRouter {
   // The pointer left in a way that ends the touch without a release (a grab was broken).
   void cancel();
   bool isTouching() const { return touching_; }
+  // Whether a press at `location` would start a touch (a shown window takes it there).
+  static bool reaches(Point location);
 
  private:
   std::weak_ptr<Window> window_;

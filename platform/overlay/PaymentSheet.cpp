@@ -1,8 +1,9 @@
-#include "platform/desktop/PaymentSheet.h"
+#include "platform/overlay/PaymentSheet.h"
 
 #include <deque>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/ProcessSingleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -20,15 +21,20 @@ struct Waiting {
   std::function<void(PaymentOutcome)> answer;
 };
 
-// The sheet on screen and the payments after it (main loop only).
-std::unique_ptr<PaymentSheet> shown;
-std::deque<Waiting> waiting;
+// The sheet on screen and the payments after it (main loop only); a new launch starts with none.
+struct Sheets {
+  std::unique_ptr<PaymentSheet> shown;
+  std::deque<Waiting> waiting;
+};
+
+Sheets& sheets() { return processSingleton<Sheets>(); }
 
 void showNext() {
-  if (shown || waiting.empty()) return;
-  Waiting next = std::move(waiting.front());
-  waiting.pop_front();
-  shown = std::make_unique<PaymentSheet>(next.product, std::move(next.answer));
+  Sheets& s = sheets();
+  if (s.shown || s.waiting.empty()) return;
+  Waiting next = std::move(s.waiting.front());
+  s.waiting.pop_front();
+  s.shown = std::make_unique<PaymentSheet>(next.product, std::move(next.answer));
 }
 
 std::shared_ptr<Label> label(const Rect& frame, const std::string& text, const Font& font) {
@@ -55,7 +61,7 @@ void PaymentSheet::install() {
   StoreSimulation& store = StoreSimulation::shared();
   store.setPaymentSheet([](const Product& product, std::function<void(PaymentOutcome)> answer) {
     RunLoop::main().post([product, answer = std::move(answer)]() mutable {
-      waiting.push_back({product, std::move(answer)});
+      sheets().waiting.push_back({product, std::move(answer)});
       showNext();
     });
   });
@@ -93,7 +99,7 @@ void PaymentSheet::answered(PaymentOutcome outcome) {
   window_->setHidden(true);
   answer(outcome);
   RunLoop::main().post([] {
-    shown.reset();
+    sheets().shown.reset();
     showNext();
   });
 }

@@ -1,4 +1,4 @@
-#include "platform/desktop/TouchRouter.h"
+#include "platform/overlay/TouchRouter.h"
 
 #include <gtest/gtest.h>
 

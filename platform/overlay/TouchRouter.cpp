@@ -1,4 +1,4 @@
-#include "platform/desktop/TouchRouter.h"
+#include "platform/overlay/TouchRouter.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Touch.h"
@@ -24,6 +24,11 @@ std::shared_ptr<Window> frontWindowAt(Point location) {
 }
 
 }  // namespace
+
+bool TouchRouter::reaches(Point location) {
+  Application::shared().layoutNow();
+  return frontWindowAt(location) != nullptr;
+}
 
 void TouchRouter::press(Point location) {
   if (touching_) cancel();
