@@ -5,11 +5,13 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessSingleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LayoutRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Window.h"
 #include "platform/web/URL.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/ui/HBXMessage.h"
@@ -41,10 +43,32 @@ std::shared_ptr<platform::Button> barButton(const char* image) {
   return button;
 }
 
+struct ExternalPagesSlot {
+  VQSuWebVC::ExternalPages pages;
+};
+
+ExternalPagesSlot& externalPages() { return platform::processSingleton<ExternalPagesSlot>(); }
+
+void copyFromURL(const std::string& absoluteString, const std::shared_ptr<platform::View>& toastView) {
+  std::string text = platform::removingPercentEncoding(absoluteString).value_or(absoluteString);
+  platform::Pasteboard::general().setString(lastPiece(text, kCopySeparator));
+  platform::postToMainAfter(kCopyToastDelay, [toastView] {
+    std::shared_ptr<platform::View> view = toastView;
+    if (!view) view = platform::Application::shared().keyWindow();
+    if (view) HBXMessage::showMessage("复制成功", view);
+  });
+}
+
 }  // namespace
+
+void VQSuWebVC::setExternalPages(ExternalPages pages) { externalPages().pages = std::move(pages); }
 
 std::shared_ptr<VQSuWebVC> VQSuWebVC::open(platform::NavigationController& navigation, const std::string& name,
                                            const std::string& url) {
+  if (const auto& pages = externalPages().pages) {
+    pages(url, name);
+    return nullptr;
+  }
   std::string error;
   auto page = std::dynamic_pointer_cast<VQSuWebVC>(
       platform::instantiateScene(getBundlePath(), "VQSuTabBarVC", "VQSuWebVC", &error));
@@ -128,27 +152,23 @@ std::string VQSuWebVC::catchURLSchemeFromURL(const std::string& absoluteString) 
   return decoded->substr(0, decoded->find("://"));
 }
 
-void VQSuWebVC::webViewDecidePolicyForNavigationAction(platform::WebView&, const platform::NavigationAction& action,
-                                                       platform::DecisionHandler decisionHandler) {
-  const std::string& address = action.request.url;
+bool VQSuWebVC::handleNavigation(const std::string& address, const std::shared_ptr<platform::View>& toastView) {
   const std::string scheme = catchURLSchemeFromURL(address);
   for (const char* chatApp : kChatAppSchemes) {
     if (contains(scheme, chatApp)) {
       platform::Application::shared().openURL(address);
-      return decisionHandler(platform::NavigationActionPolicy::cancel);
+      return true;
     }
   }
-  if (contains(scheme, kCopyScheme)) {
-    copyFromURL(address);
-    return decisionHandler(platform::NavigationActionPolicy::cancel);
-  }
-  decisionHandler(platform::NavigationActionPolicy::allow);
+  if (!contains(scheme, kCopyScheme)) return false;
+  copyFromURL(address, toastView);
+  return true;
 }
 
-void VQSuWebVC::copyFromURL(const std::string& absoluteString) {
-  std::string text = platform::removingPercentEncoding(absoluteString).value_or(absoluteString);
-  platform::Pasteboard::general().setString(lastPiece(text, kCopySeparator));
-  platform::postToMainAfter(kCopyToastDelay, [self = sharedAs<VQSuWebVC>()] { HBXMessage::showMessage("复制成功", self->view()); });
+void VQSuWebVC::webViewDecidePolicyForNavigationAction(platform::WebView&, const platform::NavigationAction& action,
+                                                       platform::DecisionHandler decisionHandler) {
+  const bool handled = handleNavigation(action.request.url, view());
+  decisionHandler(handled ? platform::NavigationActionPolicy::cancel : platform::NavigationActionPolicy::allow);
 }
 
 void VQSuWebVC::goBack() {

@@ -8,6 +8,7 @@
 // The scene "VQSuWebVC" of the storyboard "VQSuTabBarVC" (its class is registered by
 // registerWebLayoutClasses()): push it with open(), or instantiate it, set name, url and
 // isShowSuperVc, then push it. Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,17 @@ class VQSuWebVC : public platform::ViewController,
   static constexpr double kBarButtonSide = 25;
   // Instantiates the scene with `name`, `url` and isShowSuperVc set and pushes it, animated, on
   // `navigation`. Null (logged) when the scene cannot load.
+  // With pages handed to the game (setExternalPages), the page goes there and nothing is pushed.
   static std::shared_ptr<VQSuWebVC> open(platform::NavigationController& navigation, const std::string& name,
                                          const std::string& url);
+  // A game with a web view of its own takes the pages the SDK opens (address and title); an
+  // empty function gives them back to this screen.
+  using ExternalPages = std::function<void(const std::string& url, const std::string& title)>;
+  static void setExternalPages(ExternalPages pages);
+  // The SDK's own part of a navigation: a chat-app link opens outside the app, a copy link of the
+  // SDK's scheme puts its text on the pasteboard with a toast over `toastView` (the key window
+  // when null). True when it was handled here, so the page must not load it.
+  static bool handleNavigation(const std::string& address, const std::shared_ptr<platform::View>& toastView);
 
   bool isShowSuperVc() const { return isShowSuperVc_; }
   void setIsShowSuperVc(bool show) { isShowSuperVc_ = show; }
@@ -71,7 +81,6 @@ class VQSuWebVC : public platform::ViewController,
   friend void registerWebLayoutClasses();
   static void registerLayoutClass();
   void _initUI();
-  void copyFromURL(const std::string& absoluteString);
   void endProgress();
 
   std::optional<bool> barHiddenBelow_;  // the bar as the screen below had it
