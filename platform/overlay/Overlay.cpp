@@ -76,6 +76,12 @@ class GameWindow final : public Window {
   }
 };
 
+// An animation's completion may hold its view; one that will never run must not keep it.
+void dropAnimations(Layer& layer) {
+  layer.removeAllAnimations();
+  for (const auto& sub : layer.sublayers()) dropAnimations(*sub);
+}
+
 }  // namespace
 
 Rect screenFrame(const View& view) {
@@ -109,8 +115,13 @@ void Overlay::setSurface(int pixelWidth, int pixelHeight, double scale, const st
   last_.reset();
 }
 
+// A controller may keep its own window while it shows (the login window does): the windows let
+// their controllers go, so nothing is left holding itself once the process state ends.
 void Overlay::close() {
-  if (gameWindow_) gameWindow_->setHidden(true);
+  for (const auto& window : Application::shared().windows()) {
+    dropAnimations(*window->layer());
+    window->setRootViewController(nullptr);
+  }
   gameWindow_.reset();
 }
 

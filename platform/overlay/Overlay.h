@@ -51,7 +51,8 @@ class Overlay {
 
   // Any window shown, or a view over the game's window.
   bool isShowing() const;
-  // Lets the game's window go (before the process's windows end).
+  // Ends the windows' animations, lets their controllers go and drops the game's window (before
+  // the process ends its windows).
   void close();
   // A pointer event at this pixel would reach a window (a view that takes touches is there).
   bool hitTest(Point pixel) const;
