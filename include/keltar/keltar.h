@@ -30,6 +30,7 @@
 extern "C" {
 #endif
 
+/** Marks the interface's functions as exported from libkeltar.so. */
 #if defined(__GNUC__)
 #define KELTAR_EXPORT __attribute__((visibility("default")))
 #else
@@ -69,24 +70,31 @@ typedef struct keltar_sdk keltar_sdk;
 
 /** A rectangle in pixels of the surface. */
 typedef struct keltar_rect {
-  int32_t x, y, width, height;
+  int32_t x;      /**< left edge */
+  int32_t y;      /**< top edge */
+  int32_t width;  /**< width */
+  int32_t height; /**< height */
 } keltar_rect;
 
 /** What keltar_create needs; fill it with keltar_options_init first. */
 typedef struct keltar_options {
   uint32_t struct_size;  /**< sizeof(keltar_options) */
   uint32_t api_version;  /**< KELTAR_API_VERSION */
-  /** The game's identity; agent is the channel. app_key is required. */
-  const char *app_key, *game_id, *app_id, *agent;
+  const char *app_key; /**< the key the operator gave the game (signs requests); required */
+  const char *game_id; /**< the game's id at the operator */
+  const char *app_id;  /**< the app's id at the operator */
+  const char *agent;   /**< the channel */
   const char *app_version; /**< the game's version, sent as "vs" (decides the forced update) */
   const char *bundle_id;   /**< the game's bundle id (receipts are checked against it) */
   /** The operator server's root ("http://127.0.0.1:8420/"); NULL: the SDK bundle's settings. */
   const char *server_url;
-  /** Overrides of the addresses derived from server_url; NULL: derived. */
-  const char *api_base_url, *user_page_url, *forgot_page_url;
+  const char *api_base_url;    /**< overrides the API base derived from server_url; NULL: derived */
+  const char *user_page_url;   /**< overrides the user page's address; NULL: derived */
+  const char *forgot_page_url; /**< overrides the password page's address; NULL: derived */
   const char *data_dir;      /**< the device's data (saved accounts, pending purchases, key store); required */
   const char *resources_dir; /**< NULL: the installed SDK bundle */
-  int32_t surface_width, surface_height; /**< pixels */
+  int32_t surface_width;  /**< the surface's width in pixels */
+  int32_t surface_height; /**< the surface's height in pixels */
   float scale;                           /**< pixels per point (2 for a phone-like surface) */
   int32_t store_answer;                  /**< KELTAR_STORE_*; ASK shows the store's sheet in the overlay */
   /** Every log line with its KELTAR_LOG_* level; NULL: standard error. */
@@ -133,17 +141,28 @@ KELTAR_EXPORT void keltar_open_login(
 
 /** The player's role; attach may be NULL. */
 typedef struct keltar_role {
-  uint32_t struct_size; /**< sizeof(keltar_role) */
-  const char *role_id, *role_name, *role_level, *zone_id, *zone_name, *attach;
+  uint32_t struct_size;   /**< sizeof(keltar_role) */
+  const char *role_id;    /**< the role's id */
+  const char *role_name;  /**< the role's name */
+  const char *role_level; /**< the role's level */
+  const char *zone_id;    /**< the server (zone) it plays on */
+  const char *zone_name;  /**< that server's name */
+  const char *attach;     /**< the game's own text; NULL: sent empty */
 } keltar_role;
 /** Reports the role; `done` hears 1 stored, 0 refused or not delivered, 2 a field missing. */
 KELTAR_EXPORT void keltar_report_role(keltar_sdk *sdk, const keltar_role *role,
                                       void (*done)(void *user_data, int64_t result), void *user_data);
 
-/** A purchase; money is the amount as text ("6"). */
+/** A purchase. */
 typedef struct keltar_purchase {
-  uint32_t struct_size; /**< sizeof(keltar_purchase) */
-  const char *role_id, *money, *product_id, *server_id, *product_name, *product_desc, *attach;
+  uint32_t struct_size;     /**< sizeof(keltar_purchase) */
+  const char *role_id;      /**< the buying role */
+  const char *money;        /**< the amount, as text ("6") */
+  const char *product_id;   /**< the store's product id */
+  const char *server_id;    /**< the server the role plays on */
+  const char *product_name; /**< the product's name */
+  const char *product_desc; /**< the product's description */
+  const char *attach;       /**< comes back to the game's server with the order */
 } keltar_purchase;
 /** Starts a purchase; `done` hears a KELTAR_PAY_* code and a text for the player. */
 KELTAR_EXPORT void keltar_buy(keltar_sdk *sdk, const keltar_purchase *purchase,
