@@ -18,6 +18,15 @@ namespace keltar {
 namespace {
 
 const char* const kAccountCell = "VQAccountCell";
+// Space above the first row and below the last, inside the border: the four accounts the list
+// holds at most fill the table's height exactly, with the rows clear of the border.
+constexpr double kPickerPadding = 4;
+
+std::shared_ptr<platform::View> pickerPadding(double width) {
+  auto spacer = std::make_shared<platform::View>(platform::Rect{0, 0, width, kPickerPadding});
+  spacer->setBackgroundColor(platform::Color::clear());
+  return spacer;
+}
 
 std::string textOf(const std::shared_ptr<platform::TextField>& field) { return field ? field->text() : std::string(); }
 
@@ -60,6 +69,8 @@ void VQPwdLoginView::styleTableView(platform::TableView& table) {
   table.setBackgroundColor(colorWithHexString("#f6f6f6"));
   table.registerCell(kAccountCell, [] { return std::shared_ptr<platform::TableViewCell>(viewFromXib<VQAccountCell>(kAccountCell)); });
   table.setRowHeight(40);
+  table.setTableHeaderView(pickerPadding(table.bounds().size.width));
+  table.setTableFooterView(pickerPadding(table.bounds().size.width));
   table.setHidden(true);
 }
 

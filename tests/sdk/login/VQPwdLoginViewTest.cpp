@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/EventGenerator.h"
+#include "platform/ui/Snapshot.h"
 #include "sdk/core/ShareVale.h"
 #include "sdk/core/StringUtilities.h"
 #include "sdk/login/VQAccountCell.h"
@@ -129,6 +133,27 @@ TEST_F(VQPwdLoginViewTest, RowsListTheSavedAccountsNewestFirstWithoutDeletingThe
     EXPECT_EQ(cell->nameL()->text(), expected[i]);
     EXPECT_EQ(cell->timeL()->text(), "最后登录时间：" + timeWithYearMonthDayCountDown(std::to_string(1766000004 - i)));
     EXPECT_EQ(cell->closeBtn()->isHidden(), i == 1);
+  }
+}
+
+TEST_F(VQPwdLoginViewTest, TheFourRowsFitTheTableClearOfItsBorder) {
+  saveAccounts({"account_1", "account_2", "account_3", "account_4", "account_5"});
+  openDropDown();
+  auto t = table();
+  platform::Application::shared().layoutNow();
+  ASSERT_EQ(t->numberOfRows(0), 4);
+  const double border = t->layer()->state().borderWidth;
+  auto first = row(0);
+  auto last = row(3);
+  ASSERT_TRUE(first && last);
+  const platform::Rect top = first->convertRect(first->bounds(), t.get());
+  const platform::Rect bottom = last->convertRect(last->bounds(), t.get());
+  EXPECT_GE(top.minY() - t->bounds().minY(), border + 2) << "a gap above the first row";
+  EXPECT_GE(t->bounds().maxY() - bottom.maxY(), border + 2) << "a gap below the last row";
+  EXPECT_LE(t->contentSize().height, t->bounds().size.height) << "all four show without scrolling";
+  if (const char* dir = std::getenv("KELTAR_SNAPSHOT_DIR"); dir && *dir) {
+    std::filesystem::create_directories(dir);
+    platform::writeScreenSnapshot(std::filesystem::path(dir) / "VQPwdLoginView-accounts.png");
   }
 }
 
