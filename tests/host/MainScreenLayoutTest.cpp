@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -76,6 +78,52 @@ TEST_P(MainScreenLayout, NothingOverlapsAndAllIsInsideTheSafeArea) {
       EXPECT_FALSE(f.intersects(shown[j].frame)) << shown[i].what << " overlaps " << shown[j].what;
     }
   }
+}
+
+// The title reads on the night sky: no pixel of the background art's cream moon shows between
+// its letters.
+TEST(MainScreenArt, TheTitleLiesClearOfTheMoon) {
+  keltar::testing::TestEnvironment env;
+  ViewController::registerLayoutClass();
+  std::string error;
+  const auto app = std::filesystem::path(KELTAR_SOURCE_DIR) / "host/KeltarDemo.app";
+  auto screen = platform::instantiateScene(app, "Main", "ViewController", &error);
+  ASSERT_TRUE(screen) << error;
+  auto window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+  window->setRootViewController(screen);
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+  auto image = platform::snapshotScreen();
+  ASSERT_TRUE(image);
+  std::vector<std::shared_ptr<platform::Label>> labels;
+  std::function<void(const std::shared_ptr<platform::View>&)> find = [&](const std::shared_ptr<platform::View>& v) {
+    if (auto label = std::dynamic_pointer_cast<platform::Label>(v)) labels.push_back(label);
+    for (const auto& sub : v->subviews()) find(sub);
+  };
+  find(window);
+  int cream = 0;
+  int moon = 0;
+  const double scale = image->scale();
+  for (int y = 0; y < image->pixelHeight(); ++y) {
+    for (int x = 0; x < image->pixelWidth(); ++x) {
+      const platform::Color p = image->pixel(x, y);
+      if (p.red > 0.9 && p.green > 0.85 && p.blue > 0.7 && p.blue < 0.8) ++moon;
+    }
+  }
+  ASSERT_GT(moon, 1000) << "the moon shows on the screen";
+  for (const auto& label : labels) {
+    if (label->text() != "Keltar 演示" && label->text() != "SDK 接入示例") continue;
+    const platform::Rect frame = label->convertRect(label->bounds(), nullptr);
+    const double width = label->sizeThatFits({frame.size.width, frame.size.height}).width;
+    const platform::Rect text{frame.midX() - width / 2, frame.minY(), width, frame.size.height};
+    for (int y = int(text.minY() * scale); y < int(text.maxY() * scale); ++y) {
+      for (int x = int(text.minX() * scale); x < int(text.maxX() * scale); ++x) {
+        const platform::Color p = image->pixel(x, y);
+        if (p.red > 0.9 && p.green > 0.85 && p.blue > 0.7 && p.blue < 0.8) ++cream;
+      }
+    }
+  }
+  EXPECT_EQ(cream, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, MainScreenLayout,
