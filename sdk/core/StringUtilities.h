@@ -106,7 +106,8 @@ std::optional<std::string> calculateMoney(std::string_view a, std::string_view b
 // --- Pasteboard -----------------------------------------------------------------------------
 
 // A non-empty text goes to the general pasteboard; 0.1 s later the main loop shows a system
-// toast with `msg`, or "信息已复制" when msg is absent or empty. An empty text does nothing.
+// toast with `msg`, or "信息已复制" when msg is absent or empty, both through the UiPresenter.
+// An empty text does nothing.
 void doCopyToPasteMySelfWithMsg(std::string_view text, std::optional<std::string_view> msg = std::nullopt);
 
 }  // namespace keltar
