@@ -81,7 +81,8 @@ void HBXHelperBtn::moveWhenTouchToChangesStatus() {
 
 void HBXHelperBtn::starMoveToCenter(platform::Point point) {
   const float distance = static_cast<float>(distanceBetween(center(), point));
-  View::animate(static_cast<double>(distance) / kPointsPerSecond, [self = sharedAs<HBXHelperBtn>(), point] { self->setCenter(point); });
+  View::animate(static_cast<double>(distance) / kPointsPerSecond,
+                [self = sharedAs<HBXHelperBtn>(), point] { self->setCenter(point); });
 }
 
 // Every touch starts with the gate closed, also one that ended outside the button or was

@@ -126,11 +126,11 @@ void VQLoginVC::viewWillAppear(bool animated) {
 
 void VQLoginVC::viewDidAppear(bool animated) {
   VQBaseVC::viewDidAppear(animated);
-  std::weak_ptr<platform::View> panel = loginView_;
+  auto settle = platform::bindWeak(loginView_, [](platform::View& panel) {
+    panel.setTransform(platform::Transform::identity());
+  });
   platform::View::animateWithSpring(kEntranceDuration, 0, kEntranceDamping, kEntranceVelocity,
-                                    platform::AnimationOption::none, [panel] {
-                                      if (auto p = panel.lock()) p->setTransform(platform::Transform::identity());
-                                    });
+                                    platform::AnimationOption::none, settle);
 }
 
 void VQLoginVC::_initUI() {
@@ -176,9 +176,7 @@ std::shared_ptr<VQPwdLoginView> VQLoginVC::pwdView() {
   pwdView_->setFrame({0, 0, kPageWidth, kPageHeight});
   pwdView_->setLoginView(loginView());
   pwdView_->setMyVC(sharedAs<VQLoginVC>());
-  pwdView_->setLoginBlock(platform::bindWeak(this, [](VQLoginVC& me, const std::string& name, const std::string& password) {
-    me.pwdLoginWithName(name, password);
-  }));
+  pwdView_->setLoginBlock(platform::bindWeak(this, &VQLoginVC::pwdLoginWithName));
   return pwdView_;
 }
 
@@ -187,10 +185,7 @@ std::shared_ptr<VQPhoneLoginView> VQLoginVC::phoneView() {
   phoneView_ = formFromXib<VQPhoneLoginView>("VQPhoneLoginView");
   phoneView_->setFrame({kPageWidth, 0, kPageWidth, kPageHeight});
   phoneView_->setMyVC(sharedAs<VQLoginVC>());
-  phoneView_->setLoginBlock(platform::bindWeak(
-      this, [](VQLoginVC& me, const std::string& phone, const std::string& code, const std::string& password) {
-        me.doPhoneRegisterWithNumber(phone, code, password);
-      }));
+  phoneView_->setLoginBlock(platform::bindWeak(this, &VQLoginVC::doPhoneRegisterWithNumber));
   return phoneView_;
 }
 
@@ -199,9 +194,7 @@ std::shared_ptr<VQRandomLoginView> VQLoginVC::randomView() {
   randomView_ = formFromXib<VQRandomLoginView>("VQRandomLoginView");
   randomView_->setFrame({2 * kPageWidth, 0, kPageWidth, kPageHeight});
   randomView_->setMyVC(sharedAs<VQLoginVC>());
-  randomView_->setLoginBlock(platform::bindWeak(this, [](VQLoginVC& me, const std::string& name, const std::string& password) {
-    me.doRegisterWithName(name, password);
-  }));
+  randomView_->setLoginBlock(platform::bindWeak(this, &VQLoginVC::doRegisterWithName));
   return randomView_;
 }
 
@@ -391,12 +384,11 @@ void VQLoginVC::showNotice(const std::string& content) {
 
 void VQLoginVC::goToGameWithResponse(const std::shared_ptr<LoginResult>& response) {
   auto me = sharedAs<VQLoginVC>();
-  std::weak_ptr<platform::View> panel = loginView_;
   platform::View::animateWithSpring(
       kExitDuration, 0, kExitDamping, 0, platform::AnimationOption::curveEaseIn,
-      [panel] {
-        if (auto p = panel.lock()) p->setTransform(platform::Transform::translation(0, kPanelOffset));
-      },
+      platform::bindWeak(loginView_, [](platform::View& panel) {
+        panel.setTransform(platform::Transform::translation(0, kPanelOffset));
+      }),
       [me, response](bool) {
         if (!response) return;
         me->loginSuccessLogintime(response->sinceTime(), response->userName(), response->sign(), response);
