@@ -5,6 +5,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Base64.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BindWeak.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemToast.h"
 #include "platform/ui/Window.h"
@@ -91,24 +92,22 @@ void VQPayUntil::addPayViewWithRoleId(const Text& roleId, const std::optional<Va
 
 void VQPayUntil::postOrder(const Value& params, Completion completion, const Text& productId,
                            const std::string& orderId) {
-  std::weak_ptr<VQPayUntil> weak = weak_from_this();
   HBXNetSignTool::sharedTool().PostWithURLString(
       std::string(EndpointTable::payOrder), params,
-      [weak, completion, productId, orderId](std::optional<Value> reply) {
-        std::shared_ptr<VQPayUntil> self = weak.lock();
-        if (!self) return;
-        using R = wire::PayReply;
-        if (reply && serverStatus(platform::member(*reply, R::status)) == ServerStatus::success) {
-          self->doIapPayWithOrderId(orderId, productId, completion);
-          return;
-        }
-        const std::optional<std::string> message = reply ? platform::textValue(platform::member(*reply, R::message))
-                                                         : std::optional<std::string>("服务器错误");
-        self->endWithFailure(completion, message.value_or(""));
-      },
-      [weak, completion](const platform::HttpError&) {
-        if (std::shared_ptr<VQPayUntil> self = weak.lock()) self->endWithFailure(completion, "服务器错误");
-      });
+      platform::bindWeak(this, &VQPayUntil::orderAnswered, completion, productId, orderId),
+      platform::bindWeak(this, &VQPayUntil::endWithFailure, completion, std::string("服务器错误")));
+}
+
+void VQPayUntil::orderAnswered(const Completion& completion, const Text& productId, const std::string& orderId,
+                               const std::optional<Value>& reply) {
+  using R = wire::PayReply;
+  if (reply && serverStatus(platform::member(*reply, R::status)) == ServerStatus::success) {
+    doIapPayWithOrderId(orderId, productId, completion);
+    return;
+  }
+  const std::optional<std::string> message =
+      reply ? platform::textValue(platform::member(*reply, R::message)) : std::optional<std::string>("服务器错误");
+  endWithFailure(completion, message.value_or(""));
 }
 
 void VQPayUntil::endWithFailure(const Completion& completion, const std::string& message) {
@@ -122,16 +121,16 @@ void VQPayUntil::endWithFailure(const Completion& completion, const std::string&
 void VQPayUntil::doIapPayWithOrderId(const std::string& orderId, const Text& productId, Completion completion) {
   VQIAPManager& manager = VQIAPManager::shareIAPManager();
   manager.setOrderId(orderId);
-  std::weak_ptr<VQPayUntil> weak = weak_from_this();
   // This purchase's HUD: a purchase started once the flag is clear shows its own.
   std::weak_ptr<platform::ProgressHUD> hud = hud_;
-  manager.startPurchaseWithID(productId, [weak, completion, hud](PurchaseResult code, const std::string& message) {
-    std::shared_ptr<VQPayUntil> self = weak.lock();
-    if (!self) return;
-    if (completion) completion(Value{{"code", codeText(code)}, {"msg", message}});
-    self->_isPaying.store(false);
-    platform::RunLoop::main().post([hud] { hideHUD(hud); });
-  });
+  manager.startPurchaseWithID(productId, platform::bindWeak(this, &VQPayUntil::purchaseEnded, completion, hud));
+}
+
+void VQPayUntil::purchaseEnded(const Completion& completion, const std::weak_ptr<platform::ProgressHUD>& hud,
+                               PurchaseResult code, const std::string& message) {
+  if (completion) completion(Value{{"code", codeText(code)}, {"msg", message}});
+  _isPaying.store(false);
+  platform::RunLoop::main().post([hud] { hideHUD(hud); });
 }
 
 // A reply that does not decode is no judgement of the server: the entry stays, as after a

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/foundation/Value.h"
+#include "sdk/pay/PurchaseResult.h"
 
 namespace platform {
 class ProgressHUD;
@@ -58,6 +59,13 @@ class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
 
   void postOrder(const platform::Value& params, Completion completion, const Text& productId,
                  const std::string& orderId);
+  // The server's answer to the order: success hands it to the store, anything else fails it.
+  void orderAnswered(const Completion& completion, const Text& productId, const std::string& orderId,
+                     const std::optional<platform::Value>& reply);
+  // The store's result (on the store's thread): reports it, clears the busy flag and hides this
+  // purchase's HUD through the main loop.
+  void purchaseEnded(const Completion& completion, const std::weak_ptr<platform::ProgressHUD>& hud,
+                     PurchaseResult code, const std::string& message);
   // Clears the busy flag, hides the HUD and reports a failed order.
   void endWithFailure(const Completion& completion, const std::string& message);
   void showHUD();
