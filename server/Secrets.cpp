@@ -1,6 +1,8 @@
 #include "server/Secrets.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -25,8 +27,23 @@ std::string hex(const unsigned char* bytes, std::size_t count) {
   return out;
 }
 
-constexpr std::string_view kCredentialPrefix = "kc_";
-constexpr std::size_t kCredentialBytes = 24;
+// Credentials are 16 letters and digits (about 95 bits), short enough for the SDK's password
+// field. Devices may still hold the earlier form, "kc_" and 48 hex digits.
+constexpr std::string_view kCredentialSymbols =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kCredentialLength = 16;
+constexpr std::string_view kOldCredentialPrefix = "kc_";
+constexpr std::size_t kOldCredentialHexDigits = 48;
+
+bool isAlphanumeric(char c) { return kCredentialSymbols.find(c) != std::string_view::npos; }
+bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool isOldCredential(std::string_view text) {
+  if (text.size() != kOldCredentialPrefix.size() + kOldCredentialHexDigits) return false;
+  if (text.substr(0, kOldCredentialPrefix.size()) != kOldCredentialPrefix) return false;
+  std::string_view digits = text.substr(kOldCredentialPrefix.size());
+  return std::all_of(digits.begin(), digits.end(), isLowerHex);
+}
 
 }  // namespace
 
@@ -45,15 +62,19 @@ bool verifyPassword(const std::string& hash, std::string_view password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-std::string newCredential() { return std::string(kCredentialPrefix) + randomHex(kCredentialBytes); }
+std::string newCredential() {
+  initialiseSodium();
+  std::string out;
+  out.reserve(kCredentialLength);
+  for (std::size_t i = 0; i < kCredentialLength; ++i) {
+    out += kCredentialSymbols[randombytes_uniform(static_cast<std::uint32_t>(kCredentialSymbols.size()))];
+  }
+  return out;
+}
 
 bool looksLikeCredential(std::string_view text) {
-  if (text.size() != kCredentialPrefix.size() + 2 * kCredentialBytes) return false;
-  if (text.substr(0, kCredentialPrefix.size()) != kCredentialPrefix) return false;
-  for (char c : text.substr(kCredentialPrefix.size())) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
+  if (text.size() == kCredentialLength) return std::all_of(text.begin(), text.end(), isAlphanumeric);
+  return isOldCredential(text);
 }
 
 std::string randomHex(std::size_t bytes) {

@@ -14,8 +14,9 @@ namespace keltar::devserver {
 std::optional<std::string> hashPassword(std::string_view password);
 bool verifyPassword(const std::string& hash, std::string_view password);
 
-// A new credential handed to the client in place of its password ("kc_" and 48 hex digits).
+// A new credential handed to the client in place of its password: 16 letters and digits.
 std::string newCredential();
+// True for the current form and for the earlier "kc_" and 48 hex digits still saved on devices.
 bool looksLikeCredential(std::string_view text);
 
 // Random lower-case hex of `bytes` random bytes.

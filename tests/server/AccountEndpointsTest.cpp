@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "sdk/protocol/Signing.h"
+#include "server/Account.h"
+#include "server/Database.h"
+#include "server/Secrets.h"
 #include "tests/server/ServerFixture.h"
 
 namespace keltar::devserver::testing {
@@ -34,7 +37,11 @@ TEST_F(AccountEndpointsTest, RegistrationHandsOutACredentialThatLogsIn) {
   EXPECT_EQ(text(registered, "b"), "player_one");
   std::string credential = text(registered, "c");
   EXPECT_NE(credential, "secret12");
-  EXPECT_EQ(credential.rfind("kc_", 0), 0u);
+  // Short enough for the password field it is shown in after a relaunch.
+  EXPECT_EQ(credential.size(), 16u);
+  EXPECT_TRUE(std::all_of(credential.begin(), credential.end(),
+                          [](unsigned char c) { return std::isalnum(c) != 0; }))
+      << credential;
 
   Value byCredential = login("player_one", credential);
   EXPECT_EQ(status(byCredential), 1) << byCredential.dump();
@@ -111,6 +118,24 @@ TEST_F(AccountEndpointsTest, LoginRefusals) {
   Value params = loginParams(kAdult, kAdultPassword);
   params["d"] = "9999";
   EXPECT_EQ(status(call("login/dologin", params)), 0);
+}
+
+TEST_F(AccountEndpointsTest, AnEarlierLongCredentialStillLogsInAndIsReplacedByAShortOne) {
+  const std::string old = "kc_" + std::string(48, 'a');
+  stopServer();
+  {
+    Database db(database);
+    std::optional<Account> adult = Account::find(db, kAdult);
+    ASSERT_TRUE(adult);
+    db.run("INSERT INTO credentials (token_hash, account_id, device, created_at) VALUES (?, ?, ?, ?)",
+           {sha256Hex(old), adult->id, std::string(kDevice), kNoon});
+  }
+  startServer();
+  Value reply = login(kAdult, old);
+  ASSERT_EQ(status(reply), 1) << reply.dump();
+  EXPECT_EQ(text(reply, "c").size(), 16u);
+  EXPECT_EQ(status(login(kAdult, old)), 0);  // the device's credential is the new one now
+  EXPECT_EQ(status(login(kAdult, "kc_" + std::string(48, 'b'))), 0);
 }
 
 TEST_F(AccountEndpointsTest, EachDeviceKeepsItsOwnCredential) {
