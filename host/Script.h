@@ -16,8 +16,9 @@
 //   absent TARGET                     fails unless TARGET is gone within the wait and stays gone
 //                                     for a short watch
 //   store approve|cancel|fail|defer [SECONDS]
-//                                     how the store's payment sheet answers the next purchase; a
-//                                     deferred payment is approved after SECONDS (60 by default)
+//                                     how the store's payment sheets answer until the next store
+//                                     step; a deferred payment is approved after SECONDS (60 by
+//                                     default)
 //   pause SECONDS                     lets time pass
 //   scroll-to TARGET                  drags the scroll view holding the target until a finger
 //                                     can reach it

@@ -39,6 +39,7 @@ constexpr double kSettleAtEnd = 1.0;
 // A scroll-to drag moves the content at most this share of the scroll view's size.
 constexpr double kDragShare = 0.4;
 constexpr int kDragSteps = 10;
+constexpr int kDragGridRows = 75;  // one row every 5 points of a sideways screen
 
 const char* verbName(StepKind kind) {
   switch (kind) {
@@ -220,22 +221,37 @@ std::shared_ptr<platform::ScrollView> enclosingScrollView(const View& view) {
   return nullptr;
 }
 
+// Where a finger may start a drag, as shares of the scroll view's size: a few likely places
+// first, then a grid fine enough to find the narrow gaps between cards (a sideways screen's
+// cards leave little else).
+const std::vector<std::pair<double, double>>& dragCandidates() {
+  static const std::vector<std::pair<double, double>> candidates = [] {
+    std::vector<std::pair<double, double>> out;
+    for (double down : {0.5, 0.3, 0.7}) {
+      for (double across : {0.5, 0.02, 0.98, 0.25, 0.75}) out.emplace_back(down, across);
+    }
+    for (int row = 1; row < kDragGridRows; ++row) {
+      for (double across : {0.5, 0.01, 0.99}) out.emplace_back(double(row) / kDragGridRows, across);
+    }
+    return out;
+  }();
+  return candidates;
+}
+
 // A point of the scroll view where a finger lands on no control and no scroll view inside it
 // (those keep their touches).
 std::optional<platform::Point> dragStart(platform::ScrollView& scroll) {
   auto window = scroll.window();
   if (!window) return std::nullopt;
   const platform::Rect b = scroll.bounds();
-  for (double down : {0.5, 0.3, 0.7}) {
-    for (double across : {0.5, 0.02, 0.98, 0.25, 0.75}) {
-      const platform::Point p{b.origin.x + b.size.width * across, b.origin.y + b.size.height * down};
-      auto hit = window->hitTest(scroll.convertPoint(p, nullptr));
-      bool taken = false;  // by a control, or by a scroll view inside (a table)
-      for (auto v = hit; v && v.get() != &scroll; v = v->superview()) {
-        if (dynamic_cast<platform::Control*>(v.get()) || dynamic_cast<platform::ScrollView*>(v.get())) taken = true;
-      }
-      if (hit && (hit.get() == &scroll || hit->isDescendantOf(&scroll)) && !taken) return p;
+  for (const auto& [down, across] : dragCandidates()) {
+    const platform::Point p{b.origin.x + b.size.width * across, b.origin.y + b.size.height * down};
+    auto hit = window->hitTest(scroll.convertPoint(p, nullptr));
+    bool taken = false;  // by a control, or by a scroll view inside (a table)
+    for (auto v = hit; v && v.get() != &scroll; v = v->superview()) {
+      if (dynamic_cast<platform::Control*>(v.get()) || dynamic_cast<platform::ScrollView*>(v.get())) taken = true;
     }
+    if (hit && (hit.get() == &scroll || hit->isDescendantOf(&scroll)) && !taken) return p;
   }
   return std::nullopt;
 }
@@ -543,10 +559,10 @@ ScriptRunner::Outcome ScriptRunner::absent(const ScriptStep& step, std::string& 
   return Outcome::done;
 }
 
-// The answer is for the next payment sheet; a deferral's delay holds until the next store step.
+// The answer and a deferral's delay hold for every payment sheet until the next store step.
 ScriptRunner::Outcome ScriptRunner::store(const ScriptStep& step) {
   auto& store = platform::StoreSimulation::shared();
-  store.enqueueOutcome(storeAnswer(step.words[0]));
+  store.setPolicy(storeAnswer(step.words[0]));
   const double delay = step.words.size() > 1 ? std::strtod(step.words[1].c_str(), nullptr)
                                              : platform::StoreSimulation::defaultApprovalDelay;
   store.setApprovalDelay(delay);
@@ -556,7 +572,7 @@ ScriptRunner::Outcome ScriptRunner::store(const ScriptStep& step) {
     std::snprintf(seconds, sizeof seconds, ", approved after %g s", delay);
     answer += seconds;
   }
-  say("> " + step.source + "  (the next payment sheet answers " + answer + ")");
+  say("> " + step.source + "  (the payment sheets answer " + answer + ")");
   return Outcome::done;
 }
 

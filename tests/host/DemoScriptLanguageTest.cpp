@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,15 +129,20 @@ TEST_F(DemoScriptLanguage, TheLoginPanelsPagesAreLeftByTheirBackArrow) {
              "> wait #randomLoginSubmit"}}});
 }
 
-TEST_F(DemoScriptLanguage, SmsCodesOfAServerComeThroughItsAdminApi) {
+// An emulator of its own on loopback with the demo seed, as scripts/demo --serve starts it.
+std::optional<std::string> startEmulator(keltar::devserver::DevServer& server, const fs::path& database) {
   keltar::devserver::DevServerOptions options;
   options.port = 0;
-  options.database = root / "server.db";
+  options.database = database;
   options.seed = true;
   options.console = [](const std::string&) {};
   options.requestLog = [](const std::string&) {};
+  return server.start(options);
+}
+
+TEST_F(DemoScriptLanguage, SmsCodesOfAServerComeThroughItsAdminApi) {
   keltar::devserver::DevServer server;
-  auto base = server.start(options);
+  auto base = startEmulator(server, root / "server.db");
   ASSERT_TRUE(base);
   playAll({{kResetOnThePage + "expect 密码修改成功\n", 0, {"(SMS code ", "(seen on the page)"}}},
           "--server " + *base);
@@ -175,21 +181,53 @@ TEST_F(DemoScriptLanguage, LinksOnPagesAreFollowedAndWhatOpensOutsideIsPrinted) 
        1,
        {"FAILED at line 13 (expect-not opened:): \"opened:\" came: opened: weixin://dl/chat"}},
       {service + "tap 没有这个链接\n", 1, {"\"没有这个链接\" is not on screen"}},
+      {service + "expect 没有这段话\n", 1, {"FAILED at line 12 (expect 没有这段话): nothing with \"没有这段话\" came"}},
+      {service + "wait 没有这段话\n", 1, {"FAILED at line 12 (wait 没有这段话): \"没有这段话\" is not on screen"}},
   });
 }
 
-TEST_F(DemoScriptLanguage, ADeferredPaymentIsApprovedAfterItsSeconds) {
-  const std::string pay = kAdultLogsIn + "tap \"支付 6 元\"\nexpect \"payment result\"\n";
+TEST_F(DemoScriptLanguage, AStoreAnswerHoldsUntilTheNextStoreStep) {
+  const std::string pay = "tap \"支付 6 元\"\nexpect \"payment result\"\n";
+  // The SDK takes the next purchase only once its store thread has ended the last one, which may
+  // be just after the game hears the result; the second's pause lets the purchase's veil hold
+  // the next tap until then, as a finger is never that quick.
+  const std::string payAgain = "pause 1\n" + pay;
   playAll({
-      {kAdultLogsIn + "store defer 5\n" + pay.substr(kAdultLogsIn.size()),
+      {kAdultLogsIn + "store cancel\n" + pay + payAgain + "store defer 5\n" + payAgain + payAgain,
        0,
-       {"> store defer 5  (the next payment sheet answers defer, approved after 5 s)",
-        "game: payment result: code 1"}},
-      // Longer than a step waits; the next store step sets the delay again.
-      {kAdultLogsIn + "store defer 100\n" + pay.substr(kAdultLogsIn.size()),
+       {"> store cancel  (the payment sheets answer cancel)", "game: payment result: code -2",
+        "game: payment result: code -2", "> store defer 5  (the payment sheets answer defer, approved after 5 s)",
+        "game: payment result: code 1", "game: payment result: code 1"}},
+      {kAdultLogsIn + "store fail\n" + pay + payAgain + "expect \"code 1\"\n",
+       1,
+       {"game: payment result: code -1", "game: payment result: code -1",
+        "FAILED at line 14 (expect \"code 1\"): nothing with \"code 1\" came"}},
+      // Longer than a step waits.
+      {kAdultLogsIn + "store defer 100\n" + pay,
        1,
        {"FAILED at line 10 (expect \"payment result\"): nothing with \"payment result\" came after 30 s"}},
   });
+}
+
+TEST_F(DemoScriptLanguage, TheUpdatePromptsDownloadAddressIsPrintedWhenOpened) {
+  keltar::devserver::DevServer server;
+  auto base = startEmulator(server, root / "server.db");
+  ASSERT_TRUE(base);
+  httplib::Client operatorClient("127.0.0.1", server.port());
+  auto changed = operatorClient.Post("/admin/api/games/1001",
+                                     R"({"min_version":"9.0","download_url":"https://example.com/keltar-demo.apk"})",
+                                     "application/json");
+  ASSERT_TRUE(changed && changed->status == 200) << (changed ? changed->body : "no reply");
+  const std::string refused =
+      "tap 登录\ntap 账号登录\ntype #pwdLoginName keltar_adult\ntype #pwdLoginPassword adult2026\n"
+      "tap #pwdLoginSubmit\ntap 立即更新\n";
+  playAll({{refused + "expect \"opened: https://example.com/keltar-demo.apk\"\n",
+            0,
+            {"> tap 立即更新", "    opened: https://example.com/keltar-demo.apk", "(seen)"}},
+           {refused + "expect-not opened:\n",
+            1,
+            {"FAILED at line 7 (expect-not opened:): \"opened:\" came: opened: https://example.com/keltar-demo.apk"}}},
+          "--server " + *base);
 }
 
 // The width of a PNG file's image, from its header.
@@ -201,10 +239,20 @@ unsigned pngWidth(const fs::path& file) {
 }
 
 TEST_F(DemoScriptLanguage, TheHeadlessPhoneMayBeHeldSideways) {
+  // The shipped session, the user center's screens scrolled through on their narrow gaps.
   const fs::path pictures = root / "sideways";
-  DemoRun run = play("wait 登录\n", "--landscape --snapshots '" + pictures.string() + "'");
+  DemoRun run = demo("--landscape --snapshots '" + pictures.string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(inOrder(run.output, {"> scroll-to #logoutBtn", "game: login failure: code -9", "the script ran to its end"}));
   EXPECT_EQ(pngWidth(pictures / "00-launch.png"), 1334u);  // 667 points at two pixels each
+  for (const auto& entry : fs::directory_iterator(pictures)) {
+    EXPECT_EQ(entry.path().filename().string().find("failed"), std::string::npos);
+  }
+
+  const fs::path failed = root / "sideways-failed";
+  run = play("tap 商城\n", "--landscape --snapshots '" + failed.string() + "'");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(pngWidth(failed / "01-failed.png"), 1334u);
 }
 
 TEST_F(DemoScriptLanguage, TheFailedStepsPictureIsWrittenEvenWhenTheScreenDidNotChange) {
