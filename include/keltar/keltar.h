@@ -209,7 +209,8 @@ KELTAR_EXPORT int32_t keltar_web_navigation(keltar_sdk *sdk, const char *url);
 
 /** Automation for a game's tests: turns the SDK's loop as ticks do (callbacks run inside) until
     `condition(user_data)` gives nonzero or `seconds` pass on the SDK's clock; 1 when the
-    condition held. A NULL condition waits the seconds, or until nothing is left to happen. */
+    condition held. A NULL condition lets the seconds pass whole (the virtual clock moves by
+    exactly that much: one frame's time of an automated frame loop). */
 KELTAR_EXPORT int32_t keltar_run_until(keltar_sdk *sdk, int32_t (*condition)(void *user_data), void *user_data,
                                        double seconds);
 

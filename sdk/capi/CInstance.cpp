@@ -142,12 +142,20 @@ void CInstance::tick() {
 
 bool CInstance::runUntil(const std::function<bool()>& done, double seconds) {
   ticking_ = true;
-  const bool held = platform::RunLoop::main().runUntil(
-      [&] {
-        if (hooks_.log) flushLog();
-        return ending_ || done();
-      },
-      seconds);
+  bool held = false;
+  if (done) {
+    held = platform::RunLoop::main().runUntil(
+        [&] {
+          if (hooks_.log) flushLog();
+          return ending_ || done();
+        },
+        seconds);
+  } else {
+    // A frame's time of an automated frame loop: it passes even when no timer is due (an
+    // animation's end blocks touches until then).
+    platform::RunLoop::main().fastForwardBy(seconds);
+    if (hooks_.log) flushLog();
+  }
   ticking_ = false;
   if (ending_) {
     finish();

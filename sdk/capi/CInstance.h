@@ -25,7 +25,8 @@ class CInstance {
 
   void tick();
   // Ticks until `done` holds or `seconds` pass on the loop's clock (jumping virtual time when
-  // nothing else can happen); false when the time passed first.
+  // nothing else can happen); false when the time passed first. Without `done`, the seconds pass
+  // whole.
   bool runUntil(const std::function<bool()>& done, double seconds);
   // Ends the instance now, or after the current tick when a callback of it asks.
   void destroy();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -201,7 +202,9 @@ int32_t keltar_web_navigation(keltar_sdk* sdk, const char* url) {
 int32_t keltar_run_until(keltar_sdk* sdk, int32_t (*condition)(void*), void* user_data, double seconds) {
   auto* instance = live(sdk, "keltar_run_until");
   if (!instance) return 0;
-  return instance->runUntil([condition, user_data] { return condition && condition(user_data) != 0; }, seconds) ? 1 : 0;
+  std::function<bool()> done;
+  if (condition) done = [condition, user_data] { return condition(user_data) != 0; };
+  return instance->runUntil(done, seconds) ? 1 : 0;
 }
 
 }  // extern "C"
