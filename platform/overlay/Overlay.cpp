@@ -151,8 +151,9 @@ bool Overlay::isShowing() const {
   for (const auto& window : Application::shared().windows()) {
     if (window->isHidden()) continue;
     if (window != gameWindow_) return true;
+    // A view fading out (a toast) has alpha 0 already, but shows until its animation ends.
     for (const auto& view : window->subviews()) {
-      if (!view->isHidden() && view->alpha() > 0) return true;
+      if (!view->isHidden() && (view->alpha() > 0 || !view->layer()->animationKeys().empty())) return true;
     }
   }
   return false;
