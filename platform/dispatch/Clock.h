@@ -37,7 +37,7 @@ class VirtualClock final : public Clock {
 };
 
 // Installs a fresh virtual clock as the process clock (tests, before any timer is scheduled) and
-// returns it. platform::resetForTesting() puts the real clock back.
+// returns it. platform::resetProcessState() puts the real clock back.
 VirtualClock& useVirtualClock(Seconds wallStart = 1'767'225'600.0 /* 2026-01-01 00:00:00 UTC */);
 
 }  // namespace platform

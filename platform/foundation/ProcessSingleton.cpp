@@ -28,7 +28,7 @@ void registerSingletonReset(std::function<void()> destroy) {
 
 }  // namespace detail
 
-void resetForTesting() {
+void resetProcessState() {
   // A destructor may use (and so create) another singleton; those register anew and are
   // destroyed in the next round, so the process ends with none alive.
   for (;;) {

@@ -1,9 +1,10 @@
 #pragma once
-// Process-wide single instances that tests can reset between cases.
+// Process-wide single instances, all ended together when an SDK instance ends (and between test
+// cases).
 //
 // processSingleton<T>() creates T on first use, exactly once even under concurrent first calls,
-// and returns the same object until resetForTesting(). Classes with a private constructor declare
-// `friend struct platform::SingletonAccess;`.
+// and returns the same object until resetProcessState(). Classes with a private constructor
+// declare `friend struct platform::SingletonAccess;`.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@ struct SingletonAccess {
 };
 
 namespace detail {
-// Registers the destroyer of a created singleton; resetForTesting() calls them newest first.
+// Registers the destroyer of a created singleton; resetProcessState() calls them newest first.
 void registerSingletonReset(std::function<void()> destroy);
 }  // namespace detail
 
@@ -55,7 +56,10 @@ T& processSingleton() {
 }
 
 // Destroys every process singleton (newest first), so the next use starts as a fresh launch
-// would. Tests only; call it while no other thread uses the SDK or the platform.
-void resetForTesting();
+// would: the end of an SDK instance (keltar_destroy) and of a test case. Call it on the main
+// thread while no other thread uses the SDK or the platform.
+void resetProcessState();
+// The tests' name for it, between cases.
+inline void resetForTesting() { resetProcessState(); }
 
 }  // namespace platform

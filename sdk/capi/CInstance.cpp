@@ -177,7 +177,7 @@ void CInstance::finish() {
   overlay_.close();
   platform::setLevelledLogSink(nullptr);
   platform::setLogToStderr(true);
-  platform::resetForTesting();
+  platform::resetProcessState();
   delete this;
 }
 

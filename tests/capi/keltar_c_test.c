@@ -223,7 +223,8 @@ static int case_options(void) {
   return 0;
 }
 
-/* A caller built against an older header: its struct ends after the data directory. */
+/* A caller built against an older header: its struct ends after the data directory. Then a
+   second instance after the first, and a third with other options. */
 static int case_older_struct(void) {
   keltar_options o;
   options_for_test(&o);
@@ -234,6 +235,22 @@ static int case_older_struct(void) {
   keltar_destroy(sdk);
   sdk = create_or_die(&o);
   CHECK(sdk != NULL);
+  keltar_open_login(sdk, on_login, on_login_failure, NULL);
+  keltar_rect big, small;
+  CHECK(wait_view(sdk, "pwdLoginName", 10) && keltar_find_view(sdk, "pwdLoginName", &big));
+  keltar_destroy(sdk);
+  /* The next instance, with other options, starts afresh: no window of the last one, its own surface. */
+  options_for_test(&o);
+  o.surface_width = 375;
+  o.surface_height = 667;
+  o.scale = 1;
+  sdk = create_or_die(&o);
+  CHECK(keltar_is_showing(sdk) == 0 && keltar_find_view(sdk, "pwdLoginName", NULL) == 0);
+  keltar_open_login(sdk, on_login, on_login_failure, NULL);
+  CHECK(wait_view(sdk, "pwdLoginName", 10) && keltar_find_view(sdk, "pwdLoginName", &small));
+  /* The same field in points; whole pixels round outwards at scale 1. */
+  CHECK(abs(small.width * 2 - big.width) <= 2 && abs(small.height * 2 - big.height) <= 2);
+  CHECK(abs(small.x * 2 - big.x) <= 2 && abs(small.y * 2 - big.y) <= 2);
   keltar_destroy(sdk);
   return 0;
 }
