@@ -56,6 +56,10 @@ std::optional<keltar_options> readOptions(const keltar_options* given, std::stri
     *why = "the surface needs a positive width, height and scale";
     return std::nullopt;
   }
+  if (out.store_answer < KELTAR_STORE_ASK || out.store_answer > KELTAR_STORE_DEFER) {
+    *why = "keltar_options.store_answer " + std::to_string(out.store_answer) + " is not a KELTAR_STORE_ value";
+    return std::nullopt;
+  }
   return out;
 }
 

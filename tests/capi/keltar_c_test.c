@@ -213,6 +213,9 @@ static int case_options(void) {
   o.data_dir = NULL;
   CHECK(keltar_create(&o, error, sizeof error) == NULL && strstr(error, "data directory") != NULL);
   options_for_test(&o);
+  o.store_answer = 7;
+  CHECK(keltar_create(&o, error, sizeof error) == NULL && strstr(error, "store_answer") != NULL);
+  options_for_test(&o);
   o.server_url = "ftp://example";
   CHECK(keltar_create(&o, error, sizeof error) == NULL && strstr(error, "http") != NULL);
   /* A short buffer gets a cut, terminated reason. */
