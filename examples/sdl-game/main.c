@@ -249,28 +249,50 @@ static void upload_overlay(game *g, const keltar_rect *damage) {
   g->uploaded_pixels += (long long)r.w * r.h;
 }
 
-/* Textures and the overlay's buffer for the renderer's size; the SDK hears the new surface. */
-static int fit_surface(game *g) {
-  int window_w, window_h;
-  SDL_GetWindowSize(g->window, &window_w, &window_h);
-  if (SDL_GetRendererOutputSize(g->renderer, &g->width, &g->height) != 0 || g->width <= 0) return 0;
-  g->pixel_ratio = window_w > 0 ? (float)g->width / window_w : 1;
+/* The scene's and the overlay's textures for the surface's size. */
+static int make_textures(game *g) {
   if (g->scene) SDL_DestroyTexture(g->scene);
   if (g->overlay) SDL_DestroyTexture(g->overlay);
-  free(g->overlay_pixels);
   g->scene = SDL_CreateTexture(g->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, g->width, g->height);
   g->overlay =
       SDL_CreateTexture(g->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g->width, g->height);
-  g->overlay_pixels = calloc((size_t)g->width * g->height, 4);
-  if (!g->scene || !g->overlay || !g->overlay_pixels) return 0;
+  if (!g->scene || !g->overlay) return 0;
   const SDL_BlendMode premultiplied =
       SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                  SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   g->premultiplied_blend = SDL_SetTextureBlendMode(g->overlay, premultiplied) == 0;
   if (!g->premultiplied_blend) SDL_SetTextureBlendMode(g->overlay, SDL_BLENDMODE_BLEND);
-  g->overlay_drawn = 0;
   g->scene_dirty = 1;
-  if (g->sdk) keltar_set_surface(g->sdk, g->width, g->height, g->width / POINTS_WIDE, NULL);
+  return 1;
+}
+
+/* A lost texture (the renderer's device was reset) is filled again from the persistent buffer,
+   which still holds the SDK's last frame. */
+static void restore_textures(game *g) {
+  if (!make_textures(g)) {
+    g->quit = 1;
+    return;
+  }
+  if (g->overlay_drawn) {
+    keltar_rect all = {0, 0, g->width, g->height};
+    upload_overlay(g, &all);
+  }
+}
+
+/* The surface follows the renderer's size: a new buffer, new textures, and the SDK hears it. */
+static int fit_surface(game *g) {
+  int window_w, window_h, width, height;
+  SDL_GetWindowSize(g->window, &window_w, &window_h);
+  if (SDL_GetRendererOutputSize(g->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return 0;
+  g->pixel_ratio = window_w > 0 ? (float)width / window_w : 1;
+  if (g->overlay && width == g->width && height == g->height) return 1;
+  g->width = width;
+  g->height = height;
+  free(g->overlay_pixels);
+  g->overlay_pixels = calloc((size_t)width * height, 4);
+  g->overlay_drawn = 0;
+  if (!g->overlay_pixels || !make_textures(g)) return 0;
+  if (g->sdk) keltar_set_surface(g->sdk, width, height, width / POINTS_WIDE, NULL);
   return 1;
 }
 
@@ -325,6 +347,9 @@ static void handle_event(game *g, const SDL_Event *e) {
     case SDL_WINDOWEVENT:
       if (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fit_surface(g)) g->quit = 1;
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST && g->sdk_gesture) pointer(g, KELTAR_POINTER_CANCEL, 0, 0);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      restore_textures(g);
       break;
     /* Touch arrives as finger events; SDL's mouse events made from them are left out. */
     case SDL_MOUSEBUTTONDOWN:
