@@ -200,7 +200,9 @@ KELTAR_EXPORT int32_t keltar_text_input_rect(keltar_sdk *sdk, keltar_rect *rect)
     showing this text: a button's title, a label's text, a field's placeholder), with its frame in
     `frame` (when given). */
 KELTAR_EXPORT int32_t keltar_find_view(keltar_sdk *sdk, const char *identifier, keltar_rect *frame);
-/** A resize or rotation: the surface's pixels, scale and safe area (pixels; NULL: none). */
+/** A resize or rotation: the surface's pixels, scale and safe area (pixels; NULL: none). The next
+    keltar_render draws everything (also the way to have a buffer whose pixels were lost drawn
+    again). */
 KELTAR_EXPORT void keltar_set_surface(keltar_sdk *sdk, int32_t width, int32_t height, float scale,
                                       const keltar_rect *safe_area);
 /** Asked by the game's web view before each navigation of a page that open_web_page handed over:

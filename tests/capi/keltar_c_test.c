@@ -306,6 +306,10 @@ static int case_render(void) {
   uint8_t *other = calloc((size_t)stride * h, 1);
   CHECK(keltar_render(sdk, other, w, h, stride, &damage) == 1 && damage.width == w && damage.height == h);
   CHECK(keltar_render(sdk, other, w, h, 0, &damage) == 0);
+  /* The surface set again (its pixels were lost): the next frame is whole. */
+  CHECK(keltar_render(sdk, other, w, h, stride, &damage) == 0);
+  keltar_set_surface(sdk, w, h, o.scale, NULL);
+  CHECK(keltar_render(sdk, other, w, h, stride, &damage) == 1 && damage.width == w && damage.height == h);
   free(other);
   free(pixels);
   keltar_destroy(sdk);
