@@ -19,12 +19,6 @@ std::optional<Value> jsonBody(const http::Request& request) {
   return body;
 }
 
-std::int64_t idOf(const std::string& text) {
-  std::int64_t id = 0;
-  std::from_chars(text.data(), text.data() + text.size(), id);
-  return id;
-}
-
 using Operation = std::function<AdminResult(const http::Request&, const Value& body)>;
 
 http::Router::Handler handler(Operation operation) {
@@ -69,10 +63,34 @@ void installContent(http::Router& server, AdminOperations& ops) {
              }));
   server.Post(content, handler([&](const http::Request& r, const Value& b) { return ops.create(r.matches[1], b); }));
   server.Post(content + "/([0-9]+)", handler([&](const http::Request& r, const Value& b) {
-                return ops.update(r.matches[1], idOf(r.matches[2]), b);
+                return ops.update(r.matches[1], adminId(r.matches[2]), b);
               }));
   server.Delete(content + "/([0-9]+)", handler([&](const http::Request& r, auto&) {
-                  return ops.remove(r.matches[1], idOf(r.matches[2]));
+                  return ops.remove(r.matches[1], adminId(r.matches[2]));
+                }));
+}
+
+void installFaults(http::Router& server, FaultRules& faults) {
+  server.Get("/admin/api/faults", handler([&](auto&, auto&) { return faults.list(); }));
+  server.Post("/admin/api/faults", handler([&](auto&, const Value& b) { return faults.add(b); }));
+  server.Delete("/admin/api/faults", handler([&](auto&, auto&) { return faults.clear(); }));
+  server.Delete("/admin/api/faults/([0-9]+)",
+                handler([&](const http::Request& r, auto&) { return faults.remove(adminId(r.matches[1])); }));
+}
+
+void installRequests(http::Router& server, RequestLog& requests) {
+  server.Get("/admin/api/requests", handler([&](const http::Request& r, auto&) {
+               std::string limit = r.has_param("limit") ? r.get_param_value("limit") : "500";
+               std::int64_t n = adminId(limit);
+               if (n < 1 || n > static_cast<std::int64_t>(RequestLog::kCapacity) || std::to_string(n) != limit) {
+                 return error(400, "limit must be a whole number from 1 to 500");
+               }
+               return requests.list(static_cast<std::size_t>(n), r.get_param_value("path"),
+                                    r.get_param_value("account"));
+             }));
+  server.Delete("/admin/api/requests", handler([&](auto&, auto&) {
+                  requests.clear();
+                  return ok();
                 }));
 }
 
@@ -89,6 +107,8 @@ void installAdminApi(http::Router& server, AdminOperations& ops) {
   installAccounts(server, ops);
   installContent(server, ops);
   installClock(server, ops.clock());
+  installFaults(server, ops.faults());
+  installRequests(server, ops.requests());
   ServerState& state = ops.state();
   server.Get("/admin/api/export", handler([&](auto&, auto&) { return state.exportState(); }));
   server.Post("/admin/api/import", handler([&](auto&, const Value& b) { return state.importState(b); }));

@@ -8,6 +8,8 @@
 #include "platform/foundation/Value.h"
 #include "server/AdminClock.h"
 #include "server/AdminResult.h"
+#include "server/FaultRules.h"
+#include "server/RequestLog.h"
 #include "server/ServerContext.h"
 #include "server/ServerState.h"
 
@@ -21,6 +23,9 @@ class AdminOperations {
 
   AdminClock& clock() { return clock_; }
   ServerState& state() { return state_; }
+  FaultRules& faults() { return faults_; }
+  RequestLog& requests() { return requests_; }
+  int utcOffsetSeconds() const { return context_.utcOffsetSeconds(); }
 
   // Content tables by their resource name (TableSpec): games, notices, products, activities,
   // servers, gifts, messages. `gameId` narrows per-game tables when not empty.
@@ -55,6 +60,8 @@ class AdminOperations {
   ServerContext& context_;
   AdminClock clock_;
   ServerState state_;
+  FaultRules faults_;
+  RequestLog requests_;
 };
 
 }  // namespace keltar::devserver

@@ -56,7 +56,7 @@ void plain(Table& table, std::string_view path, Endpoint endpoint) {
 
 }  // namespace
 
-void installApiRoutes(http::Router& server, ServerContext& context, Services& services) {
+std::map<std::string, bool> installApiRoutes(http::Router& server, ServerContext& context, Services& services) {
   auto table = std::make_shared<Table>();
   Table& t = *table;
   AccountService& accounts = services.accounts;
@@ -85,6 +85,9 @@ void installApiRoutes(http::Router& server, ServerContext& context, Services& se
   plain(t, EndpointTable::message, bound(content, &ContentService::readMessage));
   server.Post("/sdkapicoupon/([^/]+/[^/]+)", dispatcher(table, true));
   server.Get("/sdkapicoupon/([^/]+/[^/]+)", dispatcher(table, false));
+  std::map<std::string, bool> scrambledByPath;
+  for (const auto& [path, handler] : t.post) scrambledByPath[path] = !t.get.contains(path);
+  return scrambledByPath;
 }
 
 }  // namespace keltar::devserver

@@ -160,7 +160,13 @@ void DevServer::Impl::installHooks() {
 bool DevServer::Impl::serve(std::string* error) {
   installHooks();
   installWebPages(router, *context, *services);
-  installApiRoutes(router, *context, *services);
+  services->admin.faults().setEndpoints(installApiRoutes(router, *context, *services));
+  for (const std::string& fault : options.faults) {
+    AdminResult added = services->admin.faults().addSpec(fault);
+    if (added.status == 200) continue;
+    if (error) *error = "--fault " + fault + ": " + platform::textValue(added.body["error"]).value_or("");
+    return false;
+  }
   installAdminApi(router, services->admin);
   installAdminPage(router, services->admin, adminToken);
   core = std::make_unique<http::Server>(router, options.limits);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/HttpServer.h"
 
@@ -35,6 +36,8 @@ struct DevServerOptions {
   bool seed = false;  // load the demo data (a fresh database always gets it)
   // A state document (GET /admin/api/export) that replaces the state at start; none when empty.
   std::filesystem::path importFile;
+  // Fault rules from the start, as --fault takes them: "PATH:KIND[:VALUE][xCOUNT]".
+  std::vector<std::string> faults;
   // Seconds since 1970; the system clock when empty (tests pass a clock they move).
   std::function<std::int64_t()> clock;
   // Lines for the developer: the SMS codes "sent". Standard output when empty. (The admin token

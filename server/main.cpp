@@ -1,5 +1,5 @@
 // keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE] [--store-settings FILE]
-//                  [--seed-file FILE] [--seed] [--import FILE] [--help]
+//                  [--seed-file FILE] [--seed] [--import FILE] [--fault RULE]... [--help]
 // Prints the base URL as its first line, serves until SIGINT or SIGTERM, then shuts down cleanly.
 #include <csignal>
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE]\n"
     "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n"
-    "                        [--import FILE]\n";
+    "                        [--import FILE] [--fault PATH:KIND[:VALUE][xCOUNT]]...\n";
 
 constexpr const char* kOptions =
     "  --port N               port to serve on (default 8420; 0 picks a free port)\n"
@@ -29,6 +29,8 @@ constexpr const char* kOptions =
     "                         beside the program)\n"
     "  --seed                 load the demo data (a fresh database always gets it)\n"
     "  --import FILE          replace the state with a document of GET /admin/api/export\n"
+    "  --fault RULE           a fault rule from the start, e.g. login/dologin:status:500x1 or\n"
+    "                         '*:delay:800'; repeatable (see server/README.md)\n"
     "  -h, --help             show this help\n";
 
 void usage() { std::cerr << kUsage; }
@@ -72,6 +74,8 @@ bool parseArguments(int argc, char** argv, keltar::devserver::DevServerOptions* 
       options->seedFile = value;
     } else if (flag == "--import") {
       options->importFile = value;
+    } else if (flag == "--fault") {
+      options->faults.push_back(value);
     } else {
       return false;
     }
