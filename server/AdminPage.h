@@ -1,6 +1,9 @@
 #pragma once
-// The admin page at /admin: server-rendered HTML tables of everything the emulator holds, with
-// forms that post to /admin/form/... and come back to the page. No scripts, no build step.
+// The admin page under /admin: one server-rendered page per section (games, accounts, content,
+// SMS codes, orders and receipts, requests, faults, state), each with the operator's clock and
+// the navigation. Forms post to /admin/form/ACTION/TARGET and come back to the section they
+// changed, with the change highlighted. The request log refreshes itself when asked to; the
+// import button reads the chosen file with a few lines of script.
 #include <string>
 
 #include "server/HttpRouter.h"

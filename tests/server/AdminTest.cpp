@@ -84,15 +84,20 @@ TEST_F(AdminTest, BulkAccountsShareAPasswordAndGetSessions) {
 TEST_F(AdminTest, ThePageShowsEverythingEscaped) {
   admin("POST", std::string("accounts/") + kAdult, {{"nickname", "<img src=x onerror=alert(1)>"}});
   call("login/yzm", {{"z", kAppId}, {"b", "13612345678"}, {"c", 4}});
-  httplib::Result page = client()->Get("/admin");
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_EQ(page->body.find("<img src=x"), std::string::npos);
-  EXPECT_NE(page->body.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
-  EXPECT_NE(page->body.find(smsCode("13612345678")), std::string::npos);
-  EXPECT_NE(page->body.find("com.qmrt.hvbnd.3"), std::string::npos);
-  EXPECT_EQ(page->body.find(seedAppKey()), std::string::npos);
+  std::string body;
+  for (const char* section : {"/admin", "/admin/games", "/admin/accounts", "/admin/content", "/admin/sms",
+                              "/admin/orders", "/admin/requests", "/admin/faults", "/admin/state"}) {
+    httplib::Result page = client()->Get(section);
+    ASSERT_TRUE(page) << section;
+    EXPECT_EQ(page->status, 200) << section;
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    body += page->body;
+  }
+  EXPECT_EQ(body.find("<img src=x"), std::string::npos);
+  EXPECT_NE(body.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_NE(body.find(smsCode("13612345678")), std::string::npos);
+  EXPECT_NE(body.find("com.qmrt.hvbnd.3"), std::string::npos);
+  EXPECT_EQ(body.find(seedAppKey()), std::string::npos);
 }
 
 TEST_F(AdminTest, PageFormsChangeAccountsAndComeBack) {
@@ -100,7 +105,7 @@ TEST_F(AdminTest, PageFormsChangeAccountsAndComeBack) {
                                           httplib::Params{{"minor", "1"}, {"daily_allowance", "240"}});
   ASSERT_TRUE(posted);
   EXPECT_EQ(posted->status, 303);
-  EXPECT_EQ(posted->get_header_value("Location").rfind("/admin?msg=", 0), 0u);
+  EXPECT_EQ(posted->get_header_value("Location").rfind("/admin/accounts?msg=", 0), 0u);
   Value accounts = admin("GET", "accounts");
   for (const Value& row : accounts["rows"]) {
     if (row["username"] != kAdult) continue;
@@ -122,7 +127,7 @@ TEST_F(AdminTest, PageFormsShowTheAccountsMinorChoice) {
   // Saving an account's form sends its minor choice along: the form must open on the current one,
   // or saving only the allowance would undo the choice.
   auto selected = [&](const std::string& name) {
-    std::string page = client()->Get("/admin")->body;
+    std::string page = client()->Get("/admin/accounts")->body;
     std::size_t form = page.find("action=\"/admin/form/account/" + name + "\"");
     std::size_t end = page.find("</select>", form);
     EXPECT_NE(form, std::string::npos);
