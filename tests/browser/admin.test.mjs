@@ -5,9 +5,8 @@
 //
 // A case fails on a failed check, on any console error or uncaught page error, and when a page is
 // wider than the window. Each case saves a screenshot, OUT_DIR/CASE.png.
-import { chromium } from 'playwright-core';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -161,6 +160,13 @@ const cases = {
 async function main() {
   const run = cases[caseName];
   if (!run) throw new Error(`no case ${caseName}; cases: ${Object.keys(cases).join(', ')}`);
+  if (!existsSync(executablePath)) {
+    console.log(`${caseName}: skipped, no chromium at ${executablePath} (scripts/setup installs it)`);
+    process.exitCode = 77;
+    return;
+  }
+  // Installed by scripts/setup from the lockfile; a missing one fails the case with npm's message.
+  const { chromium } = await import('playwright-core');
   mkdirSync(outDir, { recursive: true });
   const dir = mkdtempSync(join(tmpdir(), 'keltar-browser-'));
   const { child, base } = await startServer(dir);
