@@ -80,8 +80,8 @@ std::string AdminSection::faults() const {
                        AdminView::field("分片字节（slow-body）", "piece_bytes", "", "size=\"6\" inputmode=\"numeric\"") +
                        AdminView::field("应答正文（status）", "body", "", "size=\"14\"") +
                        AdminView::field("次数（空：直到删除）", "count", "", "size=\"6\" inputmode=\"numeric\"");
-  return "<h2>故障注入</h2><p class=\"muted\">规则按接口路径匹配 SDK 的请求；status 代替接口应答，其余类型让接口照常执行，"
-         "只改变送回客户端的内容：delay 延迟、stall 长时间不应答后断开、drop 直接断开、reset 发送 TCP RST、"
+  return "<h2>故障注入</h2><p class=\"muted\">规则按接口路径匹配 SDK 的请求；接口总是照常执行，规则只改变送回客户端的内容："
+         "status 改状态码（可附正文）、delay 延迟、stall 长时间不应答后断开、drop 直接断开、reset 发送 TCP RST、"
          "empty 空正文、undecodable 非应答格式、truncated 截断 gzip、wrong-key 用另一张密钥表、slow-body 慢慢发送正文。</p>" +
          view.table(ops.faults().list().body["rules"], table) + "<h3>添加规则</h3><div class=\"card\">" +
          view.form("fault-add", "new", fields, "添加规则", "block") + "</div>" +

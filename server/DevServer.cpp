@@ -19,6 +19,7 @@
 #include "server/ServerContext.h"
 #include "server/Services.h"
 #include "server/WebPages.h"
+#include "server/WorkbenchHooks.h"
 
 namespace keltar::devserver {
 
@@ -123,7 +124,6 @@ bool DevServer::Impl::importState(std::string* error) {
   if (document) reason = platform::textValue(result.body["error"]).value_or("");
   if (error) *error = "cannot import " + options.importFile.string() + ": " + reason;
   return false;
-  return true;
 }
 
 std::optional<std::string> DevServer::Impl::adminRefusal(const http::Request& request) const {
@@ -139,6 +139,7 @@ std::optional<std::string> DevServer::Impl::adminRefusal(const http::Request& re
 
 void DevServer::Impl::installHooks() {
   auto log = options.requestLog ? options.requestLog : [](const std::string& line) { platform::log(line); };
+  installWorkbenchHooks(router, *context, services->admin.faults(), services->admin.requests());
   router.addPreRouting([this](const http::Request& request, http::Response& response) {
     if (request.path.rfind("/admin", 0) != 0) return http::Routing::Unhandled;
     if (std::optional<std::string> refusal = adminRefusal(request)) {

@@ -132,6 +132,13 @@ std::map<std::string, bool> FaultRules::endpoints() const {
   return endpoints_;
 }
 
+std::optional<bool> FaultRules::isScrambled(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto found = endpoints_.find(path);
+  if (found == endpoints_.end()) return std::nullopt;
+  return found->second;
+}
+
 std::optional<FaultRule> FaultRules::parse(const Value& request, std::string* error) const {
   if (!request.is_object()) return refuse(error, "the rule must be an object");
   FaultRule rule;

@@ -52,6 +52,8 @@ class FaultRules {
   // (truncated and wrong-key apply to those only).
   void setEndpoints(std::map<std::string, bool> scrambledByPath);
   std::map<std::string, bool> endpoints() const;
+  // Whether the endpoint path speaks the scrambled format; nothing when it is not an endpoint.
+  std::optional<bool> isScrambled(const std::string& path) const;
 
   // {"path", "kind", fields..., "count"?}: gives {"rule": ...} with its id, or 400 with the reason.
   AdminResult add(const platform::Value& request);

@@ -14,12 +14,17 @@ using platform::Value;
 
 namespace {
 
-KeyTable keyTable() {
+KeyTable settingsKeyTable() {
   std::optional<SettingsValues> settings = SettingsValues::fromFile(SDKSettings::defaultSettingsFile());
   return settings ? settings->bodyKeyTable : KeyTable{};
 }
 
 }  // namespace
+
+KeyTable ServerFixture::keyTable() {
+  static const KeyTable table = settingsKeyTable();
+  return table;
+}
 
 void ServerFixture::SetUp() {
   database = env.dataDir() / "devserver.db";
@@ -53,13 +58,13 @@ std::unique_ptr<httplib::Client> ServerFixture::client() {
 }
 
 std::optional<Value> ServerFixture::post(const std::string& path, const Value& params, int* status) {
-  std::optional<platform::Bytes> body = DecodeGzipBase64::codingJSON(params, keyTable());
+  std::optional<platform::Bytes> body = DecodeGzipBase64::codingJSON(params, settingsKeyTable());
   EXPECT_TRUE(body) << "cannot encode " << params.dump();
   httplib::Result result = client()->Post(("/sdkapicoupon/" + path).c_str(), body.value_or(""), "text/html");
   EXPECT_TRUE(result) << "no reply from " << path;
   if (!result) return std::nullopt;
   if (status) *status = result->status;
-  return DecodeGzipBase64::decodingJSON(result->body, keyTable());
+  return DecodeGzipBase64::decodingJSON(result->body, settingsKeyTable());
 }
 
 Value ServerFixture::call(const std::string& path, const Value& params) {

@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "platform/foundation/Value.h"
+#include "sdk/protocol/SDKSettings.h"
 #include "server/DevServer.h"
 #include "tests/support/DemoSeed.h"
 #include "tests/support/TestEnvironment.h"
@@ -61,6 +62,8 @@ class ServerFixture : public ::testing::Test {
   std::string smsCode(const std::string& phone);
   std::vector<std::string> requestLog();
   static std::string seedAppKey();
+  // The body scramble's key table of the SDK's settings.
+  static KeyTable keyTable();
   static std::string base64(std::string_view bytes);
 
   void advance(std::int64_t seconds) { now_ += seconds; }
