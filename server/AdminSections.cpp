@@ -93,7 +93,8 @@ std::string AdminSection::overview() const {
 
 std::string AdminSection::games() const {
   std::string out = "<h2>游戏</h2>";
-  for (const Value& game : ops.list("games", "").body["rows"]) {
+  Value games = ops.list("games", "").body["rows"];
+  for (const Value& game : games) {
     std::string id = keltar::devserver::param(game, "game_id");
     bool changed = param("changed") == id;
     out += "<div class=\"card" + std::string(changed ? " changed" : "") + "\" id=\"row-" + escape(id) + "\"><h3>" +
