@@ -2,7 +2,8 @@
 # Installs a build to a temporary prefix, checks what the package holds, builds
 # examples/minimal-game against it with CMake and with pkg-config (plain and --static), then, in a
 # mount namespace with a tmpfs over the source and the build tree, runs each build with --automate
-# against the installed keltar-devserver: login, role report, purchase and logout.
+# against the installed keltar-devserver (login, role report, purchase and logout) and the
+# installed keltar-codec.
 # Usage: install-test.sh SOURCE_DIR BUILD_DIR
 # Exit code: 0 passed, 1 failed, 77 skipped (the trees cannot be hidden without root).
 set -uo pipefail
@@ -17,12 +18,17 @@ fail() {
 if [ "${1:-}" = "--hidden" ]; then
   src=$2 build=$3 work=$4
   prefix=$work/prefix
-  mount -t tmpfs tmpfs "$build" && mount -t tmpfs tmpfs "$src" || fail "cannot mount a tmpfs over the trees"
+  if ! mount -t tmpfs tmpfs "$build" || ! mount -t tmpfs tmpfs "$src"; then
+    echo "SKIPPED: no tmpfs can be mounted over the trees here; the games were built but not played"
+    exit 77
+  fi
   [ -e "$src/CMakeLists.txt" ] && fail "the source tree is still visible"
   coproc DEVSERVER { exec "$prefix/bin/keltar-devserver" --port 0 --db "$work/devserver.db" 2>"$work/devserver.err"; }
   trap 'kill "$DEVSERVER_PID" 2>/dev/null; wait "$DEVSERVER_PID" 2>/dev/null' EXIT
   read -r -t 30 url <&"${DEVSERVER[0]}" || fail "the installed keltar-devserver did not start" "$work/devserver.err"
   echo "keltar-devserver from the prefix at $url"
+  echo '{"z":"player1"}' | "$prefix/bin/keltar-codec" encode | "$prefix/bin/keltar-codec" decode | grep -q player1 ||
+    fail "the installed keltar-codec cannot encode and decode a body"
   for game in cmake-game pc-game pc-static-game; do
     log=$work/$game.log
     "$work/$game/minimal-game" --automate --server "$url" --data "$work/$game-data" >"$log" 2>&1 ||
