@@ -2,6 +2,7 @@
 // against the emulator.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -153,6 +154,36 @@ TEST_F(SetUp, AWholeSessionThroughAutomation) {
   automation::wait(1);
   EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), LoginStyle::loggedOut);
 }
+
+// Where the purchase completion runs: on the main loop by default, on the store's thread (where a
+// cancelled payment is settled) with the switch off.
+class CallbackThread : public SetUp, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CallbackThread, ThePurchaseCompletionRunsOnTheMainLoopUnlessSwitchedOff) {
+  SDKOptions o = gameOptions();
+  o.callbacksOnMainLoop = GetParam();
+  ASSERT_TRUE(KeltarSDK::setUp(o));
+  KeltarSDK::didFinishLaunching();
+  ASSERT_TRUE(logIn(kAdult, kAdultPassword));
+  enum { waiting, onMain, elsewhere };
+  auto heard = std::make_shared<std::atomic<int>>(waiting);
+  auto code = std::make_shared<std::atomic<std::int64_t>>(0);
+  automation::answerStore(StoreAnswer::cancel);
+  KeltarSDK::loadToPayVCWithroleid(std::string("r1"), KeltarSDK::Money(std::int64_t{6}), std::string("com.qmrt.hvbnd.3"),
+                                   std::string("1"), std::string("6元宝"), std::string(), std::string("o1"),
+                                   [heard, code](const PayResult& r) {
+                                     code->store(r.code);
+                                     heard->store(RunLoop::main().isMainThread() ? onMain : elsewhere);
+                                     RunLoop::main().post([] {});  // wakes the loop the test turns
+                                   });
+  ASSERT_TRUE(automation::waitUntil([&] { return heard->load() != waiting; }, 60));
+  EXPECT_EQ(code->load(), -2);
+  EXPECT_EQ(heard->load(), GetParam() ? onMain : elsewhere);
+  KeltarSDK::setUp(gameOptions());  // the default again for what follows in this process
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, CallbackThread, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OnTheMainLoop" : "AsTheStoreAnswers"; });
 
 }  // namespace
 }  // namespace keltar::testing
