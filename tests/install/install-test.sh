@@ -65,6 +65,12 @@ echo "installed to $prefix: $(cd "$prefix/include/keltar" && echo *.h)"
 # --- The example, built three ways --------------------------------------------------------------
 cmake -S "$example" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake.log" 2>&1 &&
   cmake --build "$work/cmake-build" >>"$work/cmake.log" 2>&1 || fail "the CMake build of the example failed" "$work/cmake.log"
+# What the package hands a game is its own: none of this build's flags or trees.
+leaked() { grep -EI -e '-fuse-ld=mold|-Werror|-fsanitize' -e "-I *$src/|-isystem *$src/|$build" "$@"; }
+leaked "$work/cmake-build/build.ninja" "$work/cmake-build/CMakeFiles/rules.ninja" &&
+  fail "the CMake package passes a flag or a path of this build to the game"
+echo "$(pkg-config --cflags --libs --static keltar-sdk --with-path="$prefix/lib/pkgconfig")" | leaked &&
+  fail "keltar-sdk.pc passes a flag or a path of this build to the game"
 mkdir -p "$work/cmake-game" && cp -r "$work/cmake-build/minimal-game" "$work/cmake-build/MinimalGame.app" "$work/cmake-game/"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 for variant in pc-game pc-static-game; do
@@ -76,7 +82,10 @@ for variant in pc-game pc-static-game; do
     >"$work/$variant.build.log" 2>&1 || fail "the pkg-config build ($variant) of the example failed" "$work/$variant.build.log"
   cp -r "$example/MinimalGame.app" "$work/$variant/"
 done
-echo "minimal-game built with CMake, with pkg-config and with pkg-config --static"
+for game in cmake-game pc-game pc-static-game; do
+  ldd "$work/$game/minimal-game" | grep -E 'libgtk|libgdk|libwebkit' && fail "$game loads the desktop window's libraries"
+done
+echo "minimal-game built with CMake, with pkg-config and with pkg-config --static, without GTK"
 
 # --- Played with the trees out of reach ---------------------------------------------------------
 if [ "$(id -u)" -ne 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
