@@ -1,5 +1,6 @@
 #include "server/AdminSections.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "server/Html.h"
@@ -60,10 +61,19 @@ std::string AdminSection::clock(const std::string& back) const {
   std::string backField = hiddenField("back", back);
   out += view.form("clock-next-day", "now", backField, "下一天");
   Value games = ops.list("games", "").body["rows"];
-  for (const Value& game : games) {
-    if (!platform::member(game, "minor_hours_to") || game["minor_hours_to"].is_null()) continue;
-    out += view.form("clock-closed-hours", keltar::devserver::param(game, "game_id"), backField, "进入未成年禁玩时段");
-    break;
+  auto setsHours = [](const Value& game) {
+    const Value* from = platform::member(game, "minor_hours_from");
+    const Value* to = platform::member(game, "minor_hours_to");
+    return from && to && !from->is_null() && !to->is_null() && *from != *to;
+  };
+  auto withHours = std::find_if(games.begin(), games.end(), setsHours);
+  if (withHours != games.end()) {
+    out += view.form("clock-closed-hours", keltar::devserver::param(*withHours, "game_id"), backField,
+                     "进入未成年禁玩时段");
+  } else {
+    // Shown all the same, so the tester learns where the hours are set.
+    out += "<button disabled title=\"没有游戏设置未成年可玩时段（游戏页的「未成年可玩起/止(时)」）\">"
+           "进入未成年禁玩时段</button>";
   }
   if (offset != 0) out += view.form("clock-real", "now", backField, "回到真实时间");
   out += view.form("clock-set", "now",

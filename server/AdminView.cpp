@@ -90,7 +90,7 @@ constexpr const char* kStyle =
     "border-radius:4px;cursor:pointer}"
     "a.button{display:inline-block;padding:6px 12px;background:#ff7f00;color:#fff;text-decoration:none;"
     "border-radius:4px}"
-    "button.quiet{background:#fff;color:#e65100}header button{border-color:#ffb74d}"
+    "button:disabled{opacity:.5;cursor:not-allowed}button.quiet{background:#fff;color:#e65100}header button{border-color:#ffb74d}"
     ".msg{padding:8px 10px;background:#e8f5e9;border:1px solid #66bb6a;border-radius:4px;margin:0 0 8px}"
     ".msg.failed{background:#ffebee;border-color:#e57373}"
     "details summary{cursor:pointer;color:#1565c0}dl{margin:4px 0;display:grid;grid-template-columns:auto 1fr;"

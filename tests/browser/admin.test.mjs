@@ -142,6 +142,25 @@ const cases = {
     await page.screenshot({ path: join(outDir, 'RequestInspector.png'), fullPage: true });
   },
 
+  async MoveTheOperatorsClock(page, base) {
+    await page.goto(`${base}admin/accounts`);
+    const before = await api(base, 'GET', 'clock');
+    assert.equal(await page.getByRole('button', { name: '进入未成年禁玩时段' }).isDisabled(), true);
+    await submitAndWait(page, page.getByRole('button', { name: '下一天' }));
+    assert.match(page.url(), /\/admin\/accounts/);
+    const moved = await api(base, 'GET', 'clock');
+    assert.ok(Math.abs(moved.offset_seconds - 86400) < 60, `offset ${moved.offset_seconds}`);
+    assert.equal(moved.at.slice(0, 10) > before.at.slice(0, 10), true);
+    await api(base, 'POST', 'games/1001', { minor_hours_from: 20, minor_hours_to: 21 });
+    await page.reload();
+    await submitAndWait(page, page.getByRole('button', { name: '进入未成年禁玩时段' }));
+    const closed = await api(base, 'GET', 'clock');
+    assert.match(closed.at, /T21:00:00\+08:00$/);
+    assert.equal(await page.locator('#operator-time').textContent(), closed.at.slice(0, 10) + ' 21:00');
+    await submitAndWait(page, page.getByRole('button', { name: '回到真实时间' }));
+    assert.equal((await api(base, 'GET', 'clock')).offset_seconds, 0);
+  },
+
   async EverySectionFitsFrom360To1280(page, base) {
     await sdkPost(base, 'login/dologin', loginParams);
     for (const width of [360, 1280]) {
