@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include <openssl/crypto.h>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/store/PaymentQueue.h"
@@ -15,6 +17,11 @@ StoreSimulation& StoreSimulation::shared() {
   // The main loop is created first, so that a reset destroys it after the store's thread has
   // stopped, and so that the main thread is the caller's.
   RunLoop::main();
+  // OpenSSL is set up before the store too (with an option: a call without any does nothing):
+  // the store's thread signs receipts, and OpenSSL's clean-up at exit must come after that
+  // thread has stopped and freed its OpenSSL state, or the state leaks.
+  static const bool crypto = OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr) == 1;
+  (void)crypto;
   return processSingleton<StoreSimulation>();
 }
 
