@@ -54,7 +54,8 @@ void eachView(const std::shared_ptr<View>& view, const std::function<void(const 
   for (const auto& sub : view->subviews()) eachView(sub, visit);
 }
 
-// The front-most web view in or under `view` that a finger can reach; later subviews first.
+// The front-most web view in or under `view` that a finger can reach; later subviews first. A
+// page about to be replaced (a link followed, a form sent) is not read until the next one shows.
 std::shared_ptr<platform::WebView> frontWebView(const std::shared_ptr<View>& view) {
   if (view->isHidden()) return nullptr;
   const auto& subviews = view->subviews();
@@ -62,7 +63,7 @@ std::shared_ptr<platform::WebView> frontWebView(const std::shared_ptr<View>& vie
     if (auto found = frontWebView(*sub)) return found;
   }
   auto page = std::dynamic_pointer_cast<platform::WebView>(view);
-  return page && isReachable(*page) ? page : nullptr;
+  return page && isReachable(*page) && !page->hasPendingNavigation() ? page : nullptr;
 }
 
 }  // namespace

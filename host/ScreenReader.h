@@ -19,7 +19,8 @@ using keltar::automation::isReachable;
 using keltar::automation::isShown;
 using keltar::automation::shownText;
 
-// The front-most web view a finger can reach (its page in front of the player), or null.
+// The front-most web view a finger can reach (its page in front of the player), or null; null
+// too while that page is being replaced.
 std::shared_ptr<platform::WebView> frontPage();
 // The page's text contains `text`.
 bool pageShows(const platform::WebView& page, const std::string& text);

@@ -33,6 +33,7 @@ class HeadlessWebEngine : public WebEngine {
   std::string title() const override;
   double estimatedProgress() const override { return progress_; }
   bool isLoading() const override { return loading_; }
+  bool hasPendingNavigation() const override { return navigation_.has_value(); }
 
   std::vector<WebLink> links() const override;
   std::string pageText() const override;

@@ -45,6 +45,8 @@ class WebEngine {
   virtual std::string title() const = 0;
   virtual double estimatedProgress() const = 0;
   virtual bool isLoading() const = 0;
+  // A navigation asked for has not ended yet: loading, or still waiting for its policy.
+  virtual bool hasPendingNavigation() const { return isLoading(); }
 
   // The current page's links (addresses resolved) and visible text, for tests and tools.
   virtual std::vector<WebLink> links() const = 0;

@@ -97,6 +97,7 @@ std::string WebView::url() const { return engine_->url(); }
 std::string WebView::title() const { return engine_->title(); }
 double WebView::estimatedProgress() const { return engine_->estimatedProgress(); }
 bool WebView::isLoading() const { return engine_->isLoading(); }
+bool WebView::hasPendingNavigation() const { return engine_->hasPendingNavigation(); }
 std::vector<WebLink> WebView::links() const { return engine_->links(); }
 std::string WebView::pageText() const { return engine_->pageText(); }
 bool WebView::followLink(const std::string& textOrHref) { return engine_->followLink(textOrHref); }

@@ -39,6 +39,10 @@ class WebView : public View {
   // 0...1 through the current load; 1 once it has finished.
   double estimatedProgress() const;
   bool isLoading() const;
+  // From the moment a load, a followed link or a sent form asks for a navigation until it has
+  // ended (finished, failed, or refused by the navigation delegate): the page shown may be
+  // about to go.
+  bool hasPendingNavigation() const;
 
   using ObserverId = std::uint64_t;
   ObserverId addObserver(std::function<void(WebViewProperty)> observer);

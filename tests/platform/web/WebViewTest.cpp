@@ -197,7 +197,10 @@ TEST_F(WebViewTest, FormsAreFilledByFieldNameAndSentAsTheirButtonWould) {
   ASSERT_TRUE(view->setFormField("phone", "138 0013&8000"));  // the first form holding it
   ASSERT_TRUE(view->setFormField("code", "123456"));
   ASSERT_TRUE(view->submitForm("重置 密码"));
+  EXPECT_TRUE(view->hasPendingNavigation()) << "the page shown is about to go, before its policy";
+  EXPECT_FALSE(view->isLoading());
   EXPECT_EQ(settle(), (Events{"decide form " + server.url("/sent"), "start", "finish 已发送"}));
+  EXPECT_FALSE(view->hasPendingNavigation());
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(received, "POST application/x-www-form-urlencoded action=reset&phone=138+0013%268000&code=123456&b=1");
@@ -240,6 +243,7 @@ TEST_F(WebViewTest, OtherSchemesReachOnlyTheDelegateAndCancelledNavigationsLoadN
     recorder->policy = [&](const NavigationAction&) { return c.policy; };
     ASSERT_TRUE(view->followLink(c.link));
     RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(view->hasPendingNavigation()) << c.link;
     EXPECT_EQ(std::exchange(recorder->events, {}), c.events) << c.link;
     EXPECT_EQ(view->title(), "首页");
     EXPECT_FALSE(view->canGoBack());
