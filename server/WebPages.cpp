@@ -119,6 +119,8 @@ std::string Pages::settingsBody(const Value& params, const Account& account, con
   std::string hidden = SignedQuery::hiddenFields(params);
   std::string phone = account.phone ? account.phone->substr(0, 3) + "****" + account.phone->substr(7) : "未绑定";
   std::string realName = account.isVerified() ? "已认证（" + escape(*account.idNumberMasked) + "）" : "未认证";
+  // The phone the code was asked for stays in both forms, so it is not typed twice.
+  std::string typed = escape(param(params, "phone"));
   return "<h1>用户设置</h1>" + notice(message) + "<table>" + "<tr><th>账号</th><td>" +
          escape(account.username) + "</td></tr><tr><th>昵称</th><td>" + escape(account.nickname) +
          "</td></tr><tr><th>平台币</th><td>" + std::to_string(account.coins) +
@@ -127,9 +129,9 @@ std::string Pages::settingsBody(const Value& params, const Account& account, con
          "<h2>修改昵称</h2><form method=\"post\">" + hidden + hiddenField("action", "nickname") +
          "<input name=\"nickname\" value=\"" + escape(account.nickname) + "\"><button>保存</button></form>"
          "<h2>绑定手机</h2><form method=\"post\">" + hidden + hiddenField("action", "code") +
-         "<input name=\"phone\" placeholder=\"手机号\"><button>获取验证码</button></form>"
+         "<input name=\"phone\" placeholder=\"手机号\" value=\"" + typed + "\"><button>获取验证码</button></form>"
          "<form method=\"post\">" + hidden + hiddenField("action", "bind") +
-         "<input name=\"phone\" placeholder=\"手机号\"><input name=\"code\" placeholder=\"验证码\">"
+         "<input name=\"phone\" placeholder=\"手机号\" value=\"" + typed + "\"><input name=\"code\" placeholder=\"验证码\">"
          "<button>绑定</button></form>";
 }
 

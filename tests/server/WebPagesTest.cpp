@@ -96,7 +96,13 @@ TEST_F(WebPagesTest, SettingsFormsChangeTheNicknameAndBindAPhone) {
 
   EXPECT_NE(postForm(target, {{"action", "code"}, {"phone", "13800138000"}})->body.find("该手机号已绑定其他账号"),
             std::string::npos);
-  ASSERT_NE(postForm(target, {{"action", "code"}, {"phone", "13655556666"}})->body.find("验证码已发送"), std::string::npos);
+  httplib::Result sent = postForm(target, {{"action", "code"}, {"phone", "13655556666"}});
+  ASSERT_NE(sent->body.find("验证码已发送"), std::string::npos);
+  // Both phone fields keep the number the code went to, the bind form's too.
+  const std::string kept = "name=\"phone\" placeholder=\"手机号\" value=\"13655556666\"";
+  const std::size_t first = sent->body.find(kept);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(sent->body.find(kept, first + 1), std::string::npos);
   std::string code = smsCode("13655556666");
   EXPECT_NE(postForm(target, {{"action", "bind"}, {"phone", "13655556666"}, {"code", code}})->body.find("手机号绑定成功"),
             std::string::npos);
