@@ -140,6 +140,24 @@ std::optional<std::string> startEmulator(keltar::devserver::DevServer& server, c
   return server.start(options);
 }
 
+TEST_F(DemoScriptLanguage, TheSettingsPageIsUsedThroughItsFormsAndReadOnceReplaced) {
+  const std::string settings =
+      kAdultLogsIn + "tap @floating-button\ntap @floating-button\nscroll-to #userRow\ntap #userRow\nwait 用户设置\n"
+                     "type nickname 小王\ntap 保存\nexpect 昵称已修改\n";
+  playAll({
+      {settings + "type phone 13700137000\ntap 获取验证码\nexpect 验证码已发送\ntype code {sms:13700137000}\n"
+                  "tap 绑定\nexpect 手机号绑定成功\n",
+       0,
+       {"> tap 保存  (on the page)", "> expect 昵称已修改  (seen on the page)", "> tap 获取验证码  (on the page)",
+        "> type code {sms:13700137000}  (on the page)  (SMS code ", "> expect 手机号绑定成功  (seen on the page)"}},
+      // The page sent is not read again: the one that replaced it says the phone is taken.
+      {settings + "type phone 13900139000\ntap 获取验证码\nexpect 该手机号已绑定其他账号\nexpect 昵称已修改\n",
+       1,
+       {"> expect 该手机号已绑定其他账号  (seen on the page)",
+        "FAILED at line 19 (expect 昵称已修改): nothing with \"昵称已修改\" came"}},
+  });
+}
+
 TEST_F(DemoScriptLanguage, SmsCodesOfAServerComeThroughItsAdminApi) {
   keltar::devserver::DevServer server;
   auto base = startEmulator(server, root / "server.db");
