@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/Drawing.h"
+#include "platform/render/LayerBackings.h"
 
 namespace platform {
 
 namespace {
 
 std::atomic<std::uint64_t> nextAnimationId{1};
+std::atomic<std::uint64_t> nextLayerId{1};
+std::atomic<std::uint64_t> changes{0};
 
 double number(const AnimationValue& v) { return std::holds_alternative<double>(v) ? std::get<double>(v) : 0; }
 
@@ -35,6 +39,35 @@ Transform withComponent(const Transform& t, const std::string& part, double v) {
 
 }  // namespace
 
+Layer::Layer() : id_(nextLayerId.fetch_add(1, std::memory_order_relaxed)) { noteChange(); }
+
+Layer::~Layer() { noteChange(); }
+
+void Layer::noteChange() { changes.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t Layer::changeCount() { return changes.load(std::memory_order_relaxed); }
+
+void Layer::setNeedsDisplay() {
+  ++displayVersion_;
+  noteChange();
+}
+
+LayerBackings& Layer::backings() const {
+  if (!backings_) backings_ = std::make_unique<LayerBackings>();
+  return *backings_;
+}
+
+void Layer::discardBackings() const {
+  backings_.reset();
+  for (const auto& sublayer : sublayers_) sublayer->discardBackings();
+}
+
+std::uint64_t Layer::contentsKey(Seconds time) const {
+  const Image* shown = contents_ ? &contents_->frameAt(time - contentsStart_) : nullptr;
+  return hashCombine(hashCombine(displayVersion_, std::uint64_t(reinterpret_cast<std::uintptr_t>(shown))),
+                     std::uint64_t(gravity_));
+}
+
 Transform LayerState::toSuperlayer() const {
   Point anchor{bounds.origin.x + anchorPoint.x * bounds.size.width, bounds.origin.y + anchorPoint.y * bounds.size.height};
   return Transform::translation(-anchor.x, -anchor.y).concat(transform).concat(Transform::translation(position.x, position.y));
@@ -43,6 +76,7 @@ Transform LayerState::toSuperlayer() const {
 Rect LayerState::frame() const { return toSuperlayer().apply(bounds); }
 
 void Layer::setFrame(const Rect& frame) {
+  noteChange();
   Size size = frame.size;
   const Transform& t = state_.transform;
   bool scaleOnly = t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0;
@@ -57,15 +91,18 @@ void Layer::setFrame(const Rect& frame) {
 void Layer::setContents(std::shared_ptr<Image> image, Seconds startTime) {
   contents_ = std::move(image);
   contentsStart_ = startTime;
+  setNeedsDisplay();
 }
 
 void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index) {
   if (!layer || layer.get() == this) return;
+  noteChange();
   auto keep = layer;
   keep->removeFromSuperlayer();
   index = std::min(index, sublayers_.size());
   sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(index), keep);
   keep->superlayer_ = weak_from_this();
+  keep->attachment_ = nextLayerId.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { attach(layer, sublayers_.size()); }
@@ -97,6 +134,7 @@ void Layer::removeFromSuperlayer() {
   auto parent = superlayer_.lock();
   superlayer_.reset();
   if (!parent) return;
+  noteChange();
   auto& list = parent->sublayers_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& l) { return l.get() == this; });
   if (it != list.end()) list.erase(it);
@@ -105,6 +143,7 @@ void Layer::removeFromSuperlayer() {
 std::uint64_t Layer::addAnimation(Animation animation, const std::string& key) {
   if (animation.beginTime == 0) animation.beginTime = clock().uptime();
   animation.id = nextAnimationId.fetch_add(1);
+  noteChange();
   std::uint64_t id = animation.id;
   removeAnimation(key);
   animations_.emplace_back(key, std::move(animation));
@@ -112,14 +151,19 @@ std::uint64_t Layer::addAnimation(Animation animation, const std::string& key) {
 }
 
 void Layer::removeAnimation(const std::string& key) {
+  noteChange();
   std::erase_if(animations_, [&](const auto& entry) { return entry.first == key; });
 }
 
 bool Layer::removeAnimation(const std::string& key, std::uint64_t id) {
+  noteChange();
   return std::erase_if(animations_, [&](const auto& entry) { return entry.first == key && entry.second.id == id; }) > 0;
 }
 
-void Layer::removeAllAnimations() { animations_.clear(); }
+void Layer::removeAllAnimations() {
+  noteChange();
+  animations_.clear();
+}
 
 const Animation* Layer::animationForKey(const std::string& key) const {
   Seconds now = clock().uptime();
@@ -147,6 +191,17 @@ LayerState Layer::presentation(Seconds time) const {
   return shown;
 }
 
+Seconds Layer::nextChangeAfter(Seconds time) const {
+  if (contents_ && contents_->isAnimated()) return time;
+  Seconds next = std::numeric_limits<double>::infinity();
+  for (const auto& [key, animation] : animations_) {
+    if (animation.isFinished(time)) continue;
+    if (animation.beginTime <= time) return time;
+    next = std::min(next, animation.beginTime);
+  }
+  return next;
+}
+
 AnimationValue Layer::presentationValue(const std::string& keyPath, AnimationValue model, Seconds time) const {
   for (const auto& [key, animation] : animations_) {
     if (animation.keyPath != keyPath) continue;
@@ -160,8 +215,8 @@ void Layer::drawContents(cairo_t* cr, const LayerState& state, Seconds time) con
   drawImage(cr, contents_->frameAt(time - contentsStart_), state.bounds, gravity_);
 }
 
-void Layer::drawSublayers(cairo_t* cr, const LayerState&, Seconds time, const DrawSublayer& draw) const {
-  for (const auto& sublayer : sublayers_) draw(cr, *sublayer, time);
+void Layer::visitSublayers(const LayerState&, Seconds time, const SublayerVisitor& visit) const {
+  for (const auto& sublayer : sublayers_) visit(*sublayer, Transform{}, time, 0);
 }
 
 AnimationValue valueForKeyPath(const LayerState& s, const std::string& k) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/Compositor.h"
 #include "platform/render/Drawing.h"
 
 namespace platform {
@@ -16,31 +17,24 @@ void applyTransform(cairo_t* cr, const Transform& t) {
   cairo_transform(cr, &m);
 }
 
-// A blurred rounded rectangle under the layer, built from rings of decreasing extent: no
-// offscreen pass, and close to a Gaussian blur for the rectangles that carry shadows.
-void drawShadow(cairo_t* cr, const LayerState& s) {
-  double opacity = std::clamp(s.shadowOpacity, 0.0, 1.0) * s.shadowColor.alpha;
-  Rect shape = s.bounds.offsetBy(s.shadowOffset.width, s.shadowOffset.height);
-  double r = std::max(0.0, s.shadowRadius);
-  int steps = std::max(1, int(std::ceil(r * 2)));
-  double alpha = 1 - std::pow(1 - std::min(opacity, 0.999), 1.0 / steps);
-  for (int i = 0; i < steps; ++i) {
-    double grow = r - 2 * r * (i + 0.5) / steps;
-    Rect ring = shape.inset({-grow, -grow, -grow, -grow});
-    if (ring.isEmpty()) continue;
-    roundedRectPath(cr, ring, std::max(0.0, s.cornerRadius + grow));
-    setSourceColor(cr, s.shadowColor.withAlpha(alpha));
-    cairo_fill(cr);
-  }
+void drawSublayers(cairo_t* cr, const Layer& layer, const LayerState& s, Seconds time) {
+  layer.visitSublayers(s, time, [cr](const Layer& sub, const Transform& instance, Seconds t, int) {
+    cairo_save(cr);
+    applyTransform(cr, instance);
+    drawLayerTree(cr, sub, t);
+    cairo_restore(cr);
+  });
 }
 
 // A layer without a background casts the shadow of what it draws: its contents and sublayers,
 // by their alpha. The silhouette is painted in the shadow colour at the offset and averaged over
 // points of a disc of the shadow radius, which blurs it.
+}  // namespace
+
 void drawSilhouetteShadow(cairo_t* cr, const Layer& layer, const LayerState& s, Seconds time) {
   cairo_push_group(cr);
   layer.drawContents(cr, s, time);
-  layer.drawSublayers(cr, s, time, [](cairo_t* c, const Layer& sub, Seconds t) { drawLayerTree(c, sub, t); });
+  drawSublayers(cr, layer, s, time);
   cairo_pattern_t* silhouette = cairo_pop_group(cr);
   double r = std::max(0.0, s.shadowRadius);
   int steps = r > 0 ? std::min(4, int(std::ceil(r / 2))) : 0;
@@ -64,17 +58,6 @@ void drawSilhouetteShadow(cairo_t* cr, const Layer& layer, const LayerState& s, 
   cairo_pattern_destroy(silhouette);
 }
 
-void drawBorder(cairo_t* cr, const LayerState& s) {
-  double w = s.borderWidth;
-  Rect inner = s.bounds.inset({w / 2, w / 2, w / 2, w / 2});
-  roundedRectPath(cr, inner, std::max(0.0, s.cornerRadius - w / 2));
-  setSourceColor(cr, s.borderColor);
-  cairo_set_line_width(cr, w);
-  cairo_stroke(cr);
-}
-
-}  // namespace
-
 void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time) {
   LayerState s = layer.presentation(time);
   if (s.hidden || s.opacity <= 0) return;
@@ -84,7 +67,7 @@ void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time) {
   if (group) cairo_push_group(cr);
   bool hasBackground = s.backgroundColor.isVisible();
   if (!s.masksToBounds && s.shadowOpacity > 0 && s.shadowColor.isVisible()) {
-    if (hasBackground) drawShadow(cr, s);
+    if (hasBackground) drawRingShadow(cr, s);
     else drawSilhouetteShadow(cr, layer, s, time);
   }
   cairo_save(cr);
@@ -98,9 +81,9 @@ void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time) {
     cairo_fill(cr);
   }
   layer.drawContents(cr, s, time);
-  layer.drawSublayers(cr, s, time, [](cairo_t* c, const Layer& sub, Seconds t) { drawLayerTree(c, sub, t); });
+  drawSublayers(cr, layer, s, time);
   cairo_restore(cr);
-  if (s.borderWidth > 0 && s.borderColor.isVisible()) drawBorder(cr, s);
+  if (s.borderWidth > 0 && s.borderColor.isVisible()) drawLayerBorder(cr, s);
   if (group) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, s.opacity);
@@ -114,20 +97,11 @@ std::shared_ptr<Image> renderLayerTree(const Layer& root, Size size, double scal
 
 std::shared_ptr<Image> renderLayerTrees(const std::vector<const Layer*>& roots, Size size, double scale, Seconds time,
                                         const Color& background) {
-  auto image = Image::blank(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)), scale);
-  if (!image) return nullptr;
-  cairo_t* cr = cairo_create(image->surface());
-  cairo_scale(cr, scale, scale);
-  if (background.isVisible()) {
-    setSourceColor(cr, background);
-    cairo_paint(cr);
-  }
-  for (const Layer* root : roots) {
-    if (root) drawLayerTree(cr, *root, time);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(image->surface());
-  return image;
+  const int width = int(std::ceil(size.width * scale)), height = int(std::ceil(size.height * scale));
+  if (width <= 0 || height <= 0 || !Image::isAcceptableSize(std::uint64_t(width), std::uint64_t(height))) return nullptr;
+  Compositor compositor(width, height, scale, background);
+  compositor.render(roots, time);
+  return compositor.image();
 }
 
 }  // namespace platform

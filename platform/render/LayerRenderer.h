@@ -16,6 +16,10 @@ namespace platform {
 // Draws `layer` (placed by its position and transform in the current user space) and its
 // sublayers as they show at `time`.
 void drawLayerTree(cairo_t* cr, const Layer& layer, Seconds time);
+// The shadow of a layer without a background: the silhouette of what it and its sublayers draw
+// (by their alpha) in the shadow colour at the offset, averaged over points of a disc of the
+// shadow radius, which blurs it. In the layer's space.
+void drawSilhouetteShadow(cairo_t* cr, const Layer& layer, const LayerState& state, Seconds time);
 
 // An image of `size` points at `scale` pixels per point, filled with `background`, with the layer
 // tree drawn over it (its superlayer's space is the image's). Nothing for an empty size.

@@ -3,16 +3,17 @@
 // applied i times (about the layer's anchor point) and its animations running i x instanceDelay
 // seconds behind the first instance.
 #include "platform/render/Layer.h"
+#include "platform/render/LayerProperty.h"
 
 namespace platform {
 
 class ReplicatorLayer : public Layer {
  public:
-  int instanceCount = 1;
-  Transform instanceTransform;
-  Seconds instanceDelay = 0;
+  LayerProperty<int> instanceCount{this, 1};
+  LayerProperty<Transform> instanceTransform{this, {}};
+  LayerProperty<Seconds> instanceDelay{this, 0};
 
-  void drawSublayers(cairo_t* cr, const LayerState& state, Seconds time, const DrawSublayer& draw) const override;
+  void visitSublayers(const LayerState& state, Seconds time, const SublayerVisitor& visit) const override;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/Drawing.h"
+#include "platform/render/LayerBackings.h"
 
 namespace platform {
 
@@ -137,6 +138,37 @@ Color ShapeLayer::shownColor(const std::string& keyPath, const Color& model, Sec
   return color ? *color : model;
 }
 
+Rect ShapeLayer::contentsExtent(const LayerState& state) const {
+  Rect extent = state.bounds;
+  if (path_.isEmpty()) return extent;
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const auto& e : path_.elements()) {
+    const int points = e.kind == Path::Element::curve ? 3 : e.kind == Path::Element::close ? 0 : 1;
+    for (int i = 0; i < points; ++i) {
+      x0 = std::min(x0, e.points[i].x), y0 = std::min(y0, e.points[i].y);
+      x1 = std::max(x1, e.points[i].x), y1 = std::max(y1, e.points[i].y);
+    }
+  }
+  if (x1 < x0) return extent;
+  // Square caps and miter joins reach past the line's half width.
+  const double reach = std::max(0.0, lineWidth.get()) * 2 + 1;
+  const Rect path{x0 - reach, y0 - reach, x1 - x0 + 2 * reach, y1 - y0 + 2 * reach};
+  const double left = std::min(extent.minX(), path.minX()), top = std::min(extent.minY(), path.minY());
+  return {left, top, std::max(extent.maxX(), path.maxX()) - left, std::max(extent.maxY(), path.maxY()) - top};
+}
+
+std::uint64_t ShapeLayer::contentsKey(Seconds time) const {
+  std::uint64_t key = Layer::contentsKey(time);
+  for (const char* path : {"lineWidth", "strokeStart", "strokeEnd"}) {
+    key = hashDouble(key, shownNumber(path, 0, time));
+  }
+  for (const char* path : {"fillColor", "strokeColor"}) {
+    const Color c = shownColor(path, Color::clear(), time);
+    for (double v : {c.red, c.green, c.blue, c.alpha}) key = hashDouble(key, v);
+  }
+  return key;
+}
+
 void ShapeLayer::drawContents(cairo_t* cr, const LayerState& state, Seconds time) const {
   Layer::drawContents(cr, state, time);
   if (path_.isEmpty()) return;
@@ -166,7 +198,8 @@ void ShapeLayer::drawContents(cairo_t* cr, const LayerState& state, Seconds time
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, lineCap == LineCap::round ? CAIRO_LINE_CAP_ROUND
                            : lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-    if (!lineDashPattern.empty()) cairo_set_dash(cr, lineDashPattern.data(), int(lineDashPattern.size()), 0);
+    const std::vector<double>& dashes = lineDashPattern;
+    if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
     if (start <= 0 && end >= 1) cairo_stroke_preserve(cr); else strokePart(cr, start, end);
   }
   cairo_new_path(cr);

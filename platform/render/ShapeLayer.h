@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/Layer.h"
+#include "platform/render/LayerProperty.h"
 
 namespace platform {
 
@@ -37,17 +38,25 @@ enum class LineCap { butt, round, square };
 class ShapeLayer : public Layer {
  public:
   const Path& path() const { return path_; }
-  void setPath(Path path) { path_ = std::move(path); }
-  Color fillColor = Color::black();
-  Color strokeColor = Color::clear();
-  double lineWidth = 1;
-  LineCap lineCap = LineCap::butt;
-  std::vector<double> lineDashPattern;
+  void setPath(Path path) {
+    path_ = std::move(path);
+    setNeedsDisplay();
+  }
+  LayerProperty<Color> fillColor{this, Color::black()};
+  LayerProperty<Color> strokeColor{this, Color::clear()};
+  LayerProperty<double> lineWidth{this, 1};
+  LayerProperty<LineCap> lineCap{this, LineCap::butt};
+  LayerProperty<std::vector<double>> lineDashPattern{this, {}};
   // The part of the path that is stroked, as fractions of its length.
-  double strokeStart = 0;
-  double strokeEnd = 1;
+  LayerProperty<double> strokeStart{this, 0};
+  LayerProperty<double> strokeEnd{this, 1};
 
   void drawContents(cairo_t* cr, const LayerState& state, Seconds time) const override;
+  bool drawsMoreThanContents() const override { return true; }
+  bool hasContents() const override { return !path_.isEmpty() || Layer::hasContents(); }
+  // The path's control points and the stroke around them may reach outside the bounds.
+  Rect contentsExtent(const LayerState& state) const override;
+  std::uint64_t contentsKey(Seconds time) const override;
 
  private:
   double shownNumber(const std::string& keyPath, double model, Seconds time) const;

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/render/TextContext.h"
 
@@ -123,6 +127,113 @@ Size logicalSize(PangoLayout* layout) {
   return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
 }
 
+
+// A small cache of the last `capacity` values used, by key.
+template <class V>
+class LruCache {
+ public:
+  explicit LruCache(std::size_t capacity) : capacity_(capacity) {}
+  V* find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->second;
+  }
+  void clear() {
+    index_.clear();
+    order_.clear();
+  }
+  V& insert(const std::string& key, V value) {
+    if (V* known = find(key)) return *known = std::move(value);
+    order_.emplace_front(key, std::move(value));
+    index_[key] = order_.begin();
+    if (order_.size() > capacity_) {
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    return order_.front().second;
+  }
+
+ private:
+  std::size_t capacity_;
+  std::list<std::pair<std::string, V>> order_;
+  std::unordered_map<std::string, typename std::list<std::pair<std::string, V>>::iterator> index_;
+};
+
+template <class T>
+void append(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendFont(std::string& key, const Font& font) {
+  append(key, font.size);
+  append(key, font.weight);
+}
+
+// Everything that changes a layout, as one text.
+std::string layoutKey(const std::string& text, const std::vector<TextRun>& runs, const TextStyle& style, double width,
+                      bool forDrawing) {
+  std::string key;
+  key.reserve(text.size() + 64);
+  append(key, text.size());
+  key += text;
+  appendFont(key, style.font);
+  append(key, style.alignment);
+  append(key, style.lineBreak);
+  append(key, style.numberOfLines);
+  append(key, width);
+  append(key, forDrawing);
+  for (const TextRun& run : runs) {
+    append(key, run.location);
+    append(key, run.length);
+    if (run.font) appendFont(key, *run.font);
+    if (run.color) {
+      for (double v : {run.color->red, run.color->green, run.color->blue, run.color->alpha}) append(key, v);
+    }
+    append(key, std::uint8_t(run.font.has_value() | run.color.has_value() << 1));
+  }
+  return key;
+}
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+
+struct DrawnLayout {
+  std::unique_ptr<PangoLayout, LayoutDeleter> layout;
+  Size size;
+  bool bounded = false;  // Pango wraps or cuts it at a width (and aligns it there)
+};
+
+thread_local LruCache<Size> measured(1024);
+thread_local std::unique_ptr<PangoContext, void (*)(gpointer)> context{nullptr, g_object_unref};
+thread_local LruCache<DrawnLayout> layouts(512);
+
+// This thread's layouts for drawing, kept per text, runs, style and width. They live in one
+// context that follows the cairo context's resolution (a change of it lays them out again).
+const DrawnLayout& drawnLayout(cairo_t* cr, const std::string& text, const std::vector<TextRun>& runs,
+                               const TextStyle& style, double width) {
+  if (!context) {
+    context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    detail::configureContext(context.get());
+  }
+  pango_cairo_update_context(cr, context.get());
+  std::string key = layoutKey(text, runs, style, width, true);
+  cairo_matrix_t resolution;
+  cairo_get_matrix(cr, &resolution);
+  for (double v : {resolution.xx, resolution.yx, resolution.xy, resolution.yy}) append(key, v);
+  if (DrawnLayout* known = layouts.find(key)) return *known;
+  DrawnLayout made;
+  made.layout.reset(pango_layout_new(context.get()));
+  PangoLayout* layout = made.layout.get();
+  configure(layout, text, style, width, true);
+  applyRuns(layout, text, runs);
+  limitTotalLines(layout, style);
+  made.size = logicalSize(layout);
+  made.bounded = pango_layout_get_width(layout) >= 0;
+  return layouts.insert(key, std::move(made));
+}
+
 }  // namespace
 
 Size measureText(const std::string& text, const TextStyle& style, double maxWidth) {
@@ -131,28 +242,26 @@ Size measureText(const std::string& text, const TextStyle& style, double maxWidt
 
 Size measureText(const std::string& text, const std::vector<TextRun>& runs, const TextStyle& style, double maxWidth) {
   if (text.empty()) return {};
+  const std::string key = layoutKey(text, runs, style, maxWidth, false);
+  if (const Size* known = measured.find(key)) return *known;
   PangoLayout* layout = pango_layout_new(detail::measuringContext());
   configure(layout, text, style, maxWidth, false);
   applyRuns(layout, text, runs);
   limitTotalLines(layout, style);
   Size size = logicalSize(layout);
   g_object_unref(layout);
+  measured.insert(key, size);
   return size;
 }
 
 void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color,
               bool centredVertically, const std::vector<TextRun>& runs) {
   if (text.empty() || box.isEmpty()) return;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  detail::configureContext(pango_layout_get_context(layout));
-  pango_layout_context_changed(layout);
-  configure(layout, text, style, box.size.width, true);
-  applyRuns(layout, text, runs);
-  limitTotalLines(layout, style);
-  Size size = logicalSize(layout);
+  const DrawnLayout& drawn = drawnLayout(cr, text, runs, style, box.size.width);
+  const Size size = drawn.size;
   // A single line that is neither wrapped nor cut is aligned here; Pango aligns within a width.
   double x = box.origin.x;
-  if (pango_layout_get_width(layout) < 0) {
+  if (!drawn.bounded) {
     if (style.alignment == TextAlignment::center) x += (box.size.width - size.width) / 2;
     if (style.alignment == TextAlignment::right) x += box.size.width - size.width;
   }
@@ -161,9 +270,13 @@ void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, cons
   cairo_clip(cr);
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
   cairo_move_to(cr, x, box.origin.y + (centredVertically ? (box.size.height - size.height) / 2 : 0));
-  pango_cairo_show_layout(cr, layout);
+  pango_cairo_show_layout(cr, drawn.layout.get());
   cairo_restore(cr);
-  g_object_unref(layout);
+}
+
+void discardTextLayouts() {
+  measured.clear();
+  layouts.clear();
 }
 
 double boundingTextHeight(const std::string& text, double width, double fontSize) {

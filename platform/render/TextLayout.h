@@ -44,6 +44,10 @@ Size measureText(const std::string& text, const std::vector<TextRun>& runs, cons
 void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& box, const Color& color,
               bool centredVertically = true, const std::vector<TextRun>& runs = {});
 
+// Layouts are kept per text, runs, style and width (this thread's last few hundred); this
+// forgets them, so that the next measuring and drawing start from nothing.
+void discardTextLayouts();
+
 // The bounding height of the text wrapped at `width` in the system font of `fontSize`.
 double boundingTextHeight(const std::string& text, double width, double fontSize);
 // The width of the text's widest line (lines break only at line breaks) in the system font of

@@ -13,34 +13,34 @@ double ceilToPixels(double points) {
 
 Label::Label(const Rect& frame) : View(frame, std::make_shared<TextLayer>()) {
   setUserInteractionEnabled(false);
-  textLayer().style.font = Font::system(17);
+  textLayer().setFont(Font::system(17));
 }
 
 void Label::setText(const std::string& text) {
-  textLayer().text = text;
-  textLayer().runs.clear();
+  textLayer().setText(text);
+  textLayer().setRuns({});
   setNeedsLayout();
 }
 
 void Label::setAttributedText(const std::string& text, std::vector<TextRun> runs) {
-  textLayer().text = text;
-  textLayer().runs = std::move(runs);
+  textLayer().setText(text);
+  textLayer().setRuns(std::move(runs));
   setNeedsLayout();
 }
 
 void Label::setFont(const Font& font) {
-  textLayer().style.font = font;
+  textLayer().setFont(font);
   setNeedsLayout();
 }
 
 void Label::setNumberOfLines(int lines) {
-  textLayer().style.numberOfLines = lines < 0 ? 0 : lines;
+  textLayer().setNumberOfLines(lines < 0 ? 0 : lines);
   setNeedsLayout();
 }
 
 Size Label::sizeThatFits(Size size) const {
   const TextLayer& t = textLayer();
-  Size measured = measureText(t.text, t.runs, t.style, t.style.numberOfLines == 1 ? 0 : size.width);
+  Size measured = measureText(t.text(), t.runs(), t.style(), t.style().numberOfLines == 1 ? 0 : size.width);
   return {ceilToPixels(measured.width), ceilToPixels(measured.height)};
 }
 

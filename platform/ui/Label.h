@@ -12,22 +12,22 @@ class Label : public View {
  public:
   explicit Label(const Rect& frame = {});
 
-  const std::string& text() const { return textLayer().text; }
+  const std::string& text() const { return textLayer().text(); }
   // Plain text: the whole text in the label's font and colour.
   void setText(const std::string& text);
   // Styled text: parts of it in their own font or colour.
   void setAttributedText(const std::string& text, std::vector<TextRun> runs);
-  const std::vector<TextRun>& textRuns() const { return textLayer().runs; }
-  const Font& font() const { return textLayer().style.font; }
+  const std::vector<TextRun>& textRuns() const { return textLayer().runs(); }
+  const Font& font() const { return textLayer().style().font; }
   void setFont(const Font& font);
-  Color textColor() const { return textLayer().color; }
-  void setTextColor(const Color& color) { textLayer().color = color; }
-  TextAlignment textAlignment() const { return textLayer().style.alignment; }
-  void setTextAlignment(TextAlignment alignment) { textLayer().style.alignment = alignment; }
-  int numberOfLines() const { return textLayer().style.numberOfLines; }
+  Color textColor() const { return textLayer().color(); }
+  void setTextColor(const Color& color) { textLayer().setColor(color); }
+  TextAlignment textAlignment() const { return textLayer().style().alignment; }
+  void setTextAlignment(TextAlignment alignment) { textLayer().setAlignment(alignment); }
+  int numberOfLines() const { return textLayer().style().numberOfLines; }
   void setNumberOfLines(int lines);
-  LineBreakMode lineBreakMode() const { return textLayer().style.lineBreak; }
-  void setLineBreakMode(LineBreakMode mode) { textLayer().style.lineBreak = mode; }
+  LineBreakMode lineBreakMode() const { return textLayer().style().lineBreak; }
+  void setLineBreakMode(LineBreakMode mode) { textLayer().setLineBreakMode(mode); }
   double preferredMaxLayoutWidth() const { return preferredMaxWidth_; }
   void setPreferredMaxLayoutWidth(double width) { preferredMaxWidth_ = width; }
 

@@ -16,9 +16,9 @@ std::size_t lastCharacterBytes(const std::string& text) {
 
 TextField::TextField(const Rect& frame) : Control(frame, std::make_shared<TextLayer>()) {
   TextLayer& t = textLayer();
-  t.style.font = Font::system(17);
-  t.style.lineBreak = LineBreakMode::clip;
-  t.style.numberOfLines = 1;
+  t.setFont(Font::system(17));
+  t.setLineBreakMode(LineBreakMode::clip);
+  t.setNumberOfLines(1);
   redraw();
 }
 
@@ -71,9 +71,9 @@ std::string TextField::displayedText() const {
 void TextField::redraw() {
   TextLayer& t = textLayer();
   bool empty = text_.empty();
-  t.text = empty ? placeholder_ : displayedText();
-  t.color = empty ? placeholderColor_ : textColor_;
-  t.insets = {0, padding_, 0, padding_ + (showsClearButton() ? 24 : 0)};
+  t.setText(empty ? placeholder_ : displayedText());
+  t.setColor(empty ? placeholderColor_ : textColor_);
+  t.setInsets({0, padding_, 0, padding_ + (showsClearButton() ? 24 : 0)});
   setNeedsLayout();
 }
 

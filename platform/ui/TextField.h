@@ -49,12 +49,12 @@ class TextField : public Control, public TextInput {
   void setPlaceholder(const std::string& placeholder);
   Color placeholderColor() const { return placeholderColor_; }
   void setPlaceholderColor(const Color& color);
-  const Font& font() const { return textLayer().style.font; }
-  void setFont(const Font& font) { textLayer().style.font = font; }
+  const Font& font() const { return textLayer().style().font; }
+  void setFont(const Font& font) { textLayer().setFont(font); }
   Color textColor() const { return textColor_; }
   void setTextColor(const Color& color);
-  TextAlignment textAlignment() const { return textLayer().style.alignment; }
-  void setTextAlignment(TextAlignment alignment) { textLayer().style.alignment = alignment; }
+  TextAlignment textAlignment() const { return textLayer().style().alignment; }
+  void setTextAlignment(TextAlignment alignment) { textLayer().setAlignment(alignment); }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure);
   KeyboardType keyboardType() const override { return keyboard_; }

@@ -60,10 +60,10 @@ void TextView::refresh() {
     addSubview(body_);
   }
   auto& layer = static_cast<TextBody&>(*body_).text();
-  layer.text = text_;
-  layer.style = style_;
-  layer.color = color_;
-  layer.centredVertically = false;
+  layer.setText(text_);
+  layer.setStyle(style_);
+  layer.setColor(color_);
+  layer.setCentredVertically(false);
   setNeedsLayout();
 }
 

@@ -184,8 +184,8 @@ TEST(LayerRenderer, TextLayerDrawsDarkPixelsAndPngRoundTrips) {
   auto root = box({0, 0, 120, 40}, Color::white(1));
   auto label = std::make_shared<TextLayer>();
   label->setFrame({0, 0, 120, 40});
-  label->text = "登录 Login";
-  label->style.font = Font::system(18);
+  label->setText("登录 Login");
+  label->setFont(Font::system(18));
   root->addSublayer(label);
   auto image = renderLayerTree(*root, {120, 40}, 2, clock().uptime());
   int dark = 0;
@@ -193,7 +193,7 @@ TEST(LayerRenderer, TextLayerDrawsDarkPixelsAndPngRoundTrips) {
     for (int x = 0; x < image->pixelWidth(); ++x) dark += image->pixel(x, y).red < 0.3;
   }
   EXPECT_GT(dark, 200);
-  label->runs = {{0, 2, std::nullopt, Color::rgb(1, 0, 0)}};  // "登录" in red
+  label->setRuns({{0, 2, std::nullopt, Color::rgb(1, 0, 0)}});  // "登录" in red
   image = renderLayerTree(*root, {120, 40}, 2, clock().uptime());
   int red = 0;
   for (int y = 0; y < image->pixelHeight(); ++y) {
