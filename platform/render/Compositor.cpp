@@ -465,20 +465,35 @@ void Compositor::Builder::visit(const Layer& layer, const Context& up, Seconds t
   if (group) closeGroup(groupAt, s.opacity);
 }
 
+namespace {
+
+// The surface, or nothing when cairo could not make it.
+cairo_surface_t* usable(cairo_surface_t* surface) {
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_destroy(surface);
+  return nullptr;
+}
+
+}  // namespace
+
 Compositor::Compositor(int pixelWidth, int pixelHeight, double scale, const Color& background)
     : width_(std::max(1, pixelWidth)), height_(std::max(1, pixelHeight)), scale_(scale), background_(background) {
-  target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  target_ = usable(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
 }
 
 Compositor::Compositor(unsigned char* pixels, int pixelWidth, int pixelHeight, int stride, double scale,
                        const Color& background)
-    : width_(std::max(1, pixelWidth)), height_(std::max(1, pixelHeight)), scale_(scale), background_(background) {
-  target_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width_, height_, stride);
+    : width_(pixelWidth), height_(pixelHeight), scale_(scale), background_(background) {
+  const bool fits = pixels && pixelWidth > 0 && pixelHeight > 0 && stride % 4 == 0 && stride / 4 >= pixelWidth;
+  if (fits) target_ = usable(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width_, height_, stride));
 }
 
-Compositor::~Compositor() { cairo_surface_destroy(target_); }
+Compositor::~Compositor() {
+  if (target_) cairo_surface_destroy(target_);
+}
 
 bool Compositor::needsFrame(const std::vector<const Layer*>& roots, Seconds time) const {
+  if (!target_) return false;
   return everything_ || Layer::changeCount() != changeCount_ || roots != roots_ || time >= nextFrame_ || time < time_;
 }
 
@@ -627,6 +642,7 @@ void applyClip(cairo_t* cr, const Compositor::Op& op) {
 }  // namespace
 
 std::shared_ptr<Image> Compositor::image() const {
+  if (!target_) return nullptr;
   auto copy = Image::blank(width_, height_, scale_);
   if (!copy) return nullptr;
   cairo_t* cr = cairo_create(copy->surface());

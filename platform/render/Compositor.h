@@ -26,8 +26,10 @@ class Compositor {
  public:
   // Draws into pixels of its own.
   Compositor(int pixelWidth, int pixelHeight, double scale, const Color& background = Color::clear());
-  // Draws into `pixels` (premultiplied ARGB32, `stride` bytes a row), which the caller owns and
-  // keeps as the last frame left them.
+  // Draws into `pixels` (premultiplied ARGB32, native byte order, `stride` bytes a row), which the
+  // caller owns, keeps alive and leaves as the last frame left them: a frame writes only inside
+  // its damage. The first frame draws everything. Not valid (every frame empty) without pixels,
+  // with a side below 1 or a stride that is not a multiple of 4 of at least 4 bytes a pixel.
   Compositor(unsigned char* pixels, int pixelWidth, int pixelHeight, int stride, double scale,
              const Color& background = Color::clear());
   ~Compositor();
@@ -46,6 +48,8 @@ class Compositor {
   // The next frame draws everything again (the target's pixels were lost).
   void invalidate() { everything_ = true; }
 
+  // Whether there are pixels to draw into.
+  bool isValid() const { return target_ != nullptr; }
   cairo_surface_t* surface() const { return target_; }
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }

@@ -184,8 +184,9 @@ TEST_F(CompositorTest, AnimationsKeepFramesComingUntilTheyEnd) {
 }
 
 TEST_F(CompositorTest, DrawsIntoTheCallersPixelsOnlyWhereDamaged) {
-  std::vector<unsigned char> pixels(100 * 4 * 50, 0x11);
-  Compositor into(pixels.data(), 100, 50, 400, 1);
+  // Rows padded past the width: the padding is the caller's and stays as it is.
+  std::vector<unsigned char> pixels(416 * 50, 0x11);
+  Compositor into(pixels.data(), 100, 50, 416, 1);
   auto root = solid({0, 0, 100, 50}, Color::clear());
   auto dot = solid({10, 10, 10, 10}, Color::rgb(1, 0, 0));
   root->addSublayer(dot);
@@ -198,6 +199,28 @@ TEST_F(CompositorTest, DrawsIntoTheCallersPixelsOnlyWhereDamaged) {
   EXPECT_EQ(damage.bounds(), (PixelRect{10, 10, 35, 10}));
   EXPECT_EQ(pixels[4 * 99], 0x22);
   EXPECT_EQ(into.image()->pixel(15, 15).alpha, 0);
+  for (int y = 0; y < 50; ++y) EXPECT_EQ(pixels[std::size_t(y) * 416 + 405], 0x11) << "row " << y;
+}
+
+TEST_F(CompositorTest, BuffersItCannotDrawIntoGetNoFrames) {
+  std::vector<unsigned char> pixels(400 * 50, 0x11);
+  auto root = solid({0, 0, 100, 50}, Color::rgb(1, 0, 0));
+  struct Case {
+    const char* what;
+    unsigned char* pixels;
+    int width, height, stride;
+  };
+  for (const Case& c : {Case{"no pixels", nullptr, 100, 50, 400}, Case{"no width", pixels.data(), 0, 50, 400},
+                        Case{"no height", pixels.data(), 100, 0, 400}, Case{"rows too short", pixels.data(), 100, 50, 396},
+                        Case{"rows not of whole words", pixels.data(), 99, 50, 398}}) {
+    SCOPED_TRACE(c.what);
+    Compositor into(c.pixels, c.width, c.height, c.stride, 1);
+    EXPECT_FALSE(into.isValid());
+    EXPECT_FALSE(into.needsFrame({root.get()}, now));
+    EXPECT_TRUE(into.render({root.get()}, now).isEmpty());
+    EXPECT_EQ(into.image(), nullptr);
+  }
+  EXPECT_EQ(pixels, std::vector<unsigned char>(400 * 50, 0x11));
 }
 
 TEST(ShadowMask, MatchesTheRingsDrawnInFull) {
