@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/desktop/DeviceTilt.h"
 #include "platform/desktop/RunLoopSource.h"
@@ -10,7 +12,7 @@
 #include "platform/desktop/WebPageLayer.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/render/Image.h"
-#include "platform/render/LayerRenderer.h"
+#include "platform/render/Compositor.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -21,20 +23,6 @@
 namespace platform {
 
 namespace {
-
-// True while an animation somewhere in the shown tree has not reached its end at `time`, or an
-// animated image plays there.
-bool animating(const Layer& layer, Seconds time) {
-  if (layer.state().hidden) return false;
-  if (layer.contents() && layer.contents()->isAnimated()) return true;
-  for (const auto& key : layer.animationKeys()) {
-    if (!layer.animationForKey(key)->isFinished(time)) return true;
-  }
-  for (const auto& sub : layer.sublayers()) {
-    if (animating(*sub, time)) return true;
-  }
-  return false;
-}
 
 TextInput* editingInput() {
   auto* input = dynamic_cast<TextInput*>(Application::shared().firstResponder().get());
@@ -49,40 +37,85 @@ struct DesktopWindow::Impl {
   GtkIMContext* im = nullptr;
   std::unique_ptr<WebPageLayer> pages;
   std::unique_ptr<RunLoopSource> source;
+  std::unique_ptr<Compositor> compositor;
   TouchRouter touches;
   DeviceTilt tilt;
   guint tick = 0;
+  guint wake = 0;
 
-  void changed() { gtk_widget_queue_draw(area); }
+  // Something may have changed: the next frame of the window's clock draws it.
+  void changed();
+  // Brings the kept frame up to date and asks GTK to repaint what it damaged.
+  void frame();
   void draw(cairo_t* cr);
   bool key(GdkEventKey* event);
   void placeInputMethod();
+  void stopWaking();
 };
 
-void DesktopWindow::Impl::draw(cairo_t* cr) {
+void DesktopWindow::Impl::changed() {
+  if (tick != 0) return;
+  tick = gtk_widget_add_tick_callback(
+      area,
+      [](GtkWidget*, GdkFrameClock*, gpointer self) -> gboolean {
+        auto* impl = static_cast<Impl*>(self);
+        impl->frame();
+        // Frames keep coming while something moves; otherwise nothing runs until the next change.
+        if (impl->compositor && impl->compositor->nextFrameTime() <= clock().uptime()) return G_SOURCE_CONTINUE;
+        impl->tick = 0;
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void DesktopWindow::Impl::stopWaking() {
+  if (wake != 0) g_source_remove(wake);
+  wake = 0;
+}
+
+void DesktopWindow::Impl::frame() {
   Application::shared().layoutNow();
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  const Seconds now = clock().uptime();
-  bool running = false;
+  const int scale = std::max(1, gtk_widget_get_scale_factor(area));
+  const Rect screen = Screen::main().bounds();
+  const int width = int(std::ceil(screen.size.width * scale)), height = int(std::ceil(screen.size.height * scale));
+  if (!compositor || compositor->pixelWidth() != width || compositor->pixelHeight() != height ||
+      compositor->scale() != scale) {
+    compositor = std::make_unique<Compositor>(width, height, scale, Color::black());
+  }
+  std::vector<const Layer*> roots;
   for (const auto& w : Application::shared().windows()) {
-    if (w->isHidden()) continue;
-    drawLayerTree(cr, *w->layer(), now);
-    running = running || animating(*w->layer(), now);
+    if (!w->isHidden()) roots.push_back(w->layer().get());
+  }
+  const Seconds now = clock().uptime();
+  for (const PixelRect& r : compositor->render(roots, now).rects()) {
+    const int x = r.x / scale, y = r.y / scale;
+    gtk_widget_queue_draw_area(area, x, y, (r.maxX() + scale - 1) / scale - x, (r.maxY() + scale - 1) / scale - y);
   }
   pages->place();
-  if (running && tick == 0) {
-    tick = gtk_widget_add_tick_callback(
-        area,
-        [](GtkWidget* widget, GdkFrameClock*, gpointer) -> gboolean {
-          gtk_widget_queue_draw(widget);
-          return G_SOURCE_CONTINUE;
-        },
-        nullptr, nullptr);
-  } else if (!running && tick != 0) {
-    gtk_widget_remove_tick_callback(area, tick);
-    tick = 0;
+  // An animation that starts later wakes the window then.
+  stopWaking();
+  const Seconds next = compositor->nextFrameTime();
+  if (next > now && next < std::numeric_limits<double>::infinity()) {
+    wake = g_timeout_add(guint(std::ceil((next - now) * 1000)), [](gpointer self) -> gboolean {
+      auto* impl = static_cast<Impl*>(self);
+      impl->wake = 0;
+      impl->changed();
+      return G_SOURCE_REMOVE;
+    }, this);
   }
+}
+
+// GTK asks for the damaged part (or an uncovered one): it comes from the kept frame.
+void DesktopWindow::Impl::draw(cairo_t* cr) {
+  frame();
+  cairo_surface_t* kept = compositor->surface();
+  if (!kept) return;
+  const double scale = compositor->scale();
+  cairo_scale(cr, 1 / scale, 1 / scale);
+  cairo_set_source_surface(cr, kept, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
 }
 
 // The candidate window of an input method opens under the field being edited.
@@ -231,6 +264,7 @@ DesktopWindow::DesktopWindow(const std::string& title) : impl_(std::make_unique<
 }
 
 DesktopWindow::~DesktopWindow() {
+  impl_->stopWaking();
   impl_->source.reset();
   impl_->pages.reset();
   if (impl_->window) gtk_widget_destroy(impl_->window);

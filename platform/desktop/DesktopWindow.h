@@ -1,6 +1,8 @@
 #pragma once
-// The desktop's window: the main screen in points, drawn from the application's windows every
-// frame while an animation runs and after each change otherwise. The mouse is the finger, the
+// The desktop's window: the main screen in points. The application's windows are drawn into a
+// kept frame that a change redraws and the window repaints only where it changed; while an
+// animation runs a frame comes with each of the display's, and when nothing moves nothing runs
+// (an animation that starts later wakes the window then). The mouse is the finger, the
 // keyboard types into the text input that edits (through the input-method context, so composed
 // input such as Chinese arrives whole), Return is the keyboard's Return key, and the arrow keys
 // tilt the simulated device. Web views show real pages above the drawing. Main thread only.
