@@ -211,6 +211,9 @@ std::shared_ptr<platform::Label> frontLabel() {
   return nullptr;
 }
 
+// The frames with nothing changed that drew anything, by benchmark: a drawn one misses the target.
+std::map<std::string, long> framesThatDrew;
+
 // The benchmarks of one screen at rest: its first frame, redraws after one change and a frame
 // with nothing changed.
 void registerScreen(const std::string& screen, bool floatingButton) {
@@ -260,11 +263,14 @@ void registerScreen(const std::string& screen, bool floatingButton) {
       driver.frame(now);
     });
   }
-  registerTimed("unchanged/" + screen, [](benchmark::State& state) {
+  registerTimed("unchanged/" + screen, [screen](benchmark::State& state) {
     Seconds now = platform::clock().uptime();
     auto& driver = bench::FrameDriver::shared();
     driver.frame(now);
-    timeFrames(state, [](int) {}, [&](int i) { driver.frame(now + (i % 2) * kFrame); });
+    long& drew = framesThatDrew["unchanged/" + screen];
+    timeFrames(state, [](int) {}, [&](int i) {
+      if (!driver.frame(now + (i % 2) * kFrame).isEmpty()) ++drew;
+    });
   });
 }
 
@@ -309,7 +315,8 @@ void printTargets(const std::map<std::string, double>& times) {
       {"first frame of the user center", {"first/user-center"}, 15.0},
       {"first frame of the user center (stretch)", {"first/user-center"}, 8.0},
   };
-  std::printf("\n");
+  std::printf("\nbaseline: %.1f us\n", base->second);
+  std::vector<std::string> lines;
   for (const Target& target : targets) {
     double worst = -1;
     std::string which;
@@ -321,9 +328,20 @@ void printTargets(const std::map<std::string, double>& times) {
       }
     }
     if (worst < 0) continue;
-    std::printf("target %s: %.3f (limit %.2f) %s  [worst: %s]\n", target.name.c_str(), worst, target.limit,
-                worst <= target.limit ? "met" : "missed", which.c_str());
+    long drew = 0;
+    for (const auto& name : target.measured) {
+      auto it = framesThatDrew.find(name);
+      if (it != framesThatDrew.end()) drew += it->second;
+    }
+    std::printf("%s: worst %s (%.1f us)%s\n", target.name.c_str(), which.c_str(), times.at(which),
+                drew ? (", " + std::to_string(drew) + " frames drew").c_str() : "");
+    const bool met = worst <= target.limit && drew == 0;
+    char line[200];
+    std::snprintf(line, sizeof line, "target %s: %.3f (limit %.2f) %s", target.name.c_str(), worst, target.limit,
+                  met ? "met" : "missed");
+    lines.push_back(line);
   }
+  for (const auto& line : lines) std::printf("%s\n", line.c_str());
 }
 
 }  // namespace
