@@ -11,7 +11,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpSession.h"
 #include "platform/store/StoreReceipt.h"
 #include "platform/store/StoreSimulation.h"
 #include "platform/ui/ToastPresenter.h"
@@ -224,10 +223,6 @@ bool SDKSetUp::apply(const SDKOptions& options, std::string* error) {
   platform::setDataDirectory(p.data);
   platform::Bundle::setMainBundlePath(p.data / kBundleName);
   SDKSettings::shared().setValues(p.settings);
-  // The HTTP session (and with it OpenSSL) comes before the store, as it does without a set-up:
-  // the process's singletons end newest first, and OpenSSL's own clean-up at exit must come after
-  // the store's thread, which signs receipts, has ended.
-  platform::HttpSession::shared();
   platform::StoreSimulation::shared().setSettingsFile(p.storeSettings);
   platform::StoreSimulation::shared().setPolicy(paymentOutcome(options.storeAnswer));
   platform::installToastPresenter();
