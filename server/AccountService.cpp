@@ -2,6 +2,7 @@
 
 #include "sdk/protocol/Signing.h"
 #include "server/Credentials.h"
+#include "server/HttpSupport.h"
 #include "server/Params.h"
 #include "server/PlayTime.h"
 #include "server/Secrets.h"
@@ -69,8 +70,10 @@ Value AccountService::create(const NewAccount& account, const std::string& smsCo
   return context_.withDb([&](Database& db) {
     if (auto reason = conflict(db)) return registrationFailure(*reason);
     std::int64_t now = context_.now();
-    if (account.phone && !SmsCodes::consume(db, *account.phone, "register", smsCode, now)) {
-      return registrationFailure("验证码错误或已过期");
+    if (account.phone) {
+      if (auto refusal = SmsCodes::consume(context_, db, *account.phone, "register", smsCode)) {
+        return registrationFailure(*refusal);
+      }
     }
     Transaction transaction(db);
     db.run("INSERT INTO accounts (username, password_hash, phone, created_at, app_id, channel, device) "
@@ -90,18 +93,19 @@ Value AccountService::sendRegisterCode(const Value& params) {
     if (Account::findByPhone(db, phone) || Account::find(db, phone)) {
       return registrationFailure("该手机号已注册");
     }
-    SmsCodes::issue(context_, db, phone, "register");
+    if (!SmsCodes::issue(context_, db, phone, "register")) return registrationFailure(SmsCodes::kTooFrequent);
     return Value{{"z", 1}, {"d", "验证码已发送"}};
   });
 }
 
-std::optional<Account> AccountService::authenticate(const std::string& name,
-                                                    const std::string& password) {
+std::optional<Account> AccountService::authenticate(const std::string& name, const std::string& password,
+                                                    bool* exists) {
   std::optional<Account> account;
   bool byCredential = context_.withDb([&](Database& db) {
     account = Account::find(db, name);
     return account && Credentials::accepts(db, account->id, password);
   });
+  *exists = account.has_value();
   if (!account) return std::nullopt;
   if (byCredential || verifyPassword(account->passwordHash, password)) return account;
   return std::nullopt;
@@ -122,8 +126,15 @@ Value AccountService::login(const Value& params) {
   });
   if (refusal) return *refusal;
   if (name.empty() || password.empty()) return loginFailure(0, "账号或密码错误");
-  std::optional<Account> account = authenticate(name, password);
-  if (!account) return loginFailure(0, "账号或密码错误");
+  const std::string& address = clientAddress();
+  if (guard_.refuses(name, address, context_.now())) return loginFailure(0, "尝试次数过多，请稍后再试");
+  bool exists = false;
+  std::optional<Account> account = authenticate(name, password, &exists);
+  if (!account) {
+    guard_.failed(exists ? name : "", address, context_.now());
+    return loginFailure(0, "账号或密码错误");
+  }
+  guard_.succeeded(name, address);
   return context_.withDb([&](Database& db) {
     std::optional<Game> game = Game::find(db, param(params, "d"), param(params, "x"));
     std::optional<Account> current = Account::findById(db, account->id);
@@ -143,7 +154,7 @@ Value AccountService::loginReply(Database& db, const Account& account, const Gam
   Transaction transaction(db);
   db.run("INSERT INTO sessions (sid, account_id, game, device, channel, client_version, login_time) "
          "VALUES (?, ?, ?, ?, ?, ?, ?)",
-         {sid, account.id, game.row, device, param(params, "f"), param(params, "vs"), now});
+         {sha256Hex(sid), account.id, game.row, device, param(params, "f"), param(params, "vs"), now});
   std::string credential = Credentials::issue(db, account.id, device, now);
   transaction.commit();
   std::string status = realNameStatus(account, context_.dayOf(now));

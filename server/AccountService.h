@@ -7,6 +7,7 @@
 #include "platform/foundation/Value.h"
 #include "server/Account.h"
 #include "server/Game.h"
+#include "server/LoginGuard.h"
 #include "server/ServerContext.h"
 
 namespace keltar::devserver {
@@ -22,6 +23,8 @@ class AccountService {
   platform::Value login(const platform::Value& params);            // "login/dologin"
   platform::Value logout(const platform::Value& params);           // "login/logout"
 
+  LoginGuard& loginGuard() { return guard_; }
+
  private:
   struct NewAccount {
     std::string name;
@@ -32,9 +35,12 @@ class AccountService {
   platform::Value create(const NewAccount& account, const std::string& smsCode);
   platform::Value loginReply(Database& db, const Account& account, const Game& game,
                              const platform::Value& params);
-  std::optional<Account> authenticate(const std::string& name, const std::string& password);
+  // The account when the password (or a credential) is its own; `exists` tells whether the name
+  // is an account's.
+  std::optional<Account> authenticate(const std::string& name, const std::string& password, bool* exists);
 
   ServerContext& context_;
+  LoginGuard guard_;
 };
 
 }  // namespace keltar::devserver

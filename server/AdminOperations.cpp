@@ -6,6 +6,7 @@
 #include "server/JsonRows.h"
 #include "server/Params.h"
 #include "server/Secrets.h"
+#include "server/StrictValues.h"
 #include "server/TableSpec.h"
 
 namespace keltar::devserver {
@@ -13,6 +14,16 @@ namespace keltar::devserver {
 using platform::Value;
 
 namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kMaxCoins = 1000000000000;
+
+bool isAccountField(const std::string& key) {
+  for (const char* field : {"minor", "daily_allowance", "coins", "nickname", "avatar", "phone"}) {
+    if (key == field) return true;
+  }
+  return false;
+}
 
 std::int64_t countOf(Database& db, const std::string& table) {
   Query q(db, "SELECT COUNT(*) FROM " + table);
@@ -70,7 +81,7 @@ AdminResult AdminOperations::remove(const std::string& resource, std::int64_t id
       context_.forgetGames();
       return removed ? ok() : error(404, "no such row");
     } catch (const DatabaseError& e) {
-      return error(400, e.what());
+      return error(400, databaseRefusal(e));
     }
   });
 }
@@ -144,18 +155,32 @@ AdminResult AdminOperations::updateAccount(const std::string& username, const Va
   return context_.withDb([&](Database& db) {
     std::optional<Account> account = Account::find(db, username);
     if (!account) return error(404, "no such account");
+    if (!row.is_object()) return error(400, "the body is not a JSON object");
     std::vector<std::pair<const char*, SqlValue>> set;
+    for (const auto& [key, value] : row.items()) {
+      if (!isAccountField(key)) return error(400, "unknown field " + key);
+    }
     if (const Value* minor = platform::member(row, "minor")) {
-      set.emplace_back("minor_override", minor->is_null() ? SqlValue(nullptr)
-                                                          : SqlValue(std::int64_t{platform::boolValue(*minor)}));
+      std::optional<bool> flag = minor->is_null() ? std::optional(false) : strictFlag(*minor);
+      if (!flag) return error(400, "minor must be true, false or null");
+      set.emplace_back("minor_override", minor->is_null() ? SqlValue(nullptr) : SqlValue(std::int64_t{*flag}));
     }
     if (const Value* allowance = platform::member(row, "daily_allowance")) {
-      set.emplace_back("daily_allowance", allowance->is_null() ? SqlValue(nullptr)
-                                                               : SqlValue(platform::intValue(*allowance)));
+      std::optional<std::int64_t> seconds = allowance->is_null() ? std::optional<std::int64_t>(0) : strictInteger(*allowance);
+      if (!seconds || *seconds < 0 || *seconds > kSecondsPerDay) {
+        return error(400, "daily_allowance must be seconds from 0 to 86400, or null");
+      }
+      set.emplace_back("daily_allowance", allowance->is_null() ? SqlValue(nullptr) : SqlValue(*seconds));
     }
-    if (const Value* coins = platform::member(row, "coins")) set.emplace_back("coins", platform::intValue(*coins));
-    for (const char* key : {"nickname", "avatar"}) {
-      if (platform::member(row, key)) set.emplace_back(key, param(row, key));
+    if (const Value* coins = platform::member(row, "coins")) {
+      std::optional<std::int64_t> amount = strictInteger(*coins);
+      if (!amount || *amount < 0 || *amount > kMaxCoins) return error(400, "coins must be a whole number from 0 to 10^12");
+      set.emplace_back("coins", *amount);
+    }
+    for (const char* key : {"nickname", "avatar", "phone"}) {
+      const Value* text = platform::member(row, key);
+      if (text && !text->is_string() && !text->is_null()) return error(400, std::string(key) + " must be a text");
+      if (text && std::string_view(key) != "phone") set.emplace_back(key, param(row, key));
     }
     if (platform::member(row, "phone")) {
       std::string phone = param(row, "phone");
@@ -167,7 +192,7 @@ AdminResult AdminOperations::updateAccount(const std::string& username, const Va
         db.run(std::string("UPDATE accounts SET ") + column + " = ? WHERE id = ?", {value, account->id});
       }
     } catch (const DatabaseError& e) {
-      return error(400, e.what());
+      return error(400, databaseRefusal(e));
     }
     return ok();
   });
@@ -187,7 +212,7 @@ AdminResult AdminOperations::revokeCredentials(const std::string& username) {
   return context_.withDb([&](Database& db) {
     std::optional<Account> account = Account::find(db, username);
     if (!account) return error(404, "no such account");
-    Credentials::revokeAll(db, account->id);
+    Credentials::revokeAll(db, account->id, context_.now());
     return ok();
   });
 }
@@ -217,7 +242,7 @@ AdminResult AdminOperations::bulkAccounts(const Value& request) {
       if (game) {
         db.run("INSERT INTO sessions (sid, account_id, game, device, channel, client_version, "
                "login_time) VALUES (?, ?, ?, 'bulk', '', '', ?)",
-               {randomHex(16), db.lastInsertId(), game->row, now});
+               {sha256Hex(randomHex(16)), db.lastInsertId(), game->row, now});
       }
     }
     transaction.commit();
@@ -227,8 +252,14 @@ AdminResult AdminOperations::bulkAccounts(const Value& request) {
 
 AdminResult AdminOperations::smsCodes() {
   return context_.withDb([&](Database& db) {
-    return ok({{"rows", queryRows(db, "SELECT id, phone, purpose, code, created_at, used_at FROM sms_codes "
-                                 "ORDER BY id DESC")}});
+    // The plain code comes from memory while it lives; the table holds its hash.
+    Value rows = queryRows(db, "SELECT id, phone, purpose, created_at, used_at, attempts FROM sms_codes ORDER BY id DESC");
+    std::int64_t now = context_.now();
+    for (Value& row : rows) {
+      std::int64_t id = platform::intValue(row["id"]);
+      row["code"] = context_.smsOutbox().find(id, now).value_or("");
+    }
+    return ok({{"rows", rows}});
   });
 }
 

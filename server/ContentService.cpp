@@ -49,7 +49,7 @@ std::string ContentService::activityLink(std::int64_t id, const std::string& url
 }
 
 std::string ContentService::messageKey(std::int64_t id) const {
-  return sha256Hex(context_.settings().webSignKey + "/message/" + std::to_string(id)).substr(0, 16);
+  return sha256Hex(context_.settings().serverSecret + "/message/" + std::to_string(id)).substr(0, 16);
 }
 
 std::string ContentService::messageLink(std::int64_t id, const std::string& url,

@@ -20,8 +20,9 @@ bool Credentials::accepts(Database& db, std::int64_t accountId, std::string_view
   return q.next();
 }
 
-void Credentials::revokeAll(Database& db, std::int64_t accountId) {
+void Credentials::revokeAll(Database& db, std::int64_t accountId, std::int64_t now) {
   db.run("DELETE FROM credentials WHERE account_id = ?", {accountId});
+  db.run("UPDATE sessions SET logout_time = ? WHERE account_id = ? AND logout_time IS NULL", {now, accountId});
 }
 
 }  // namespace keltar::devserver

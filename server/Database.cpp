@@ -1,6 +1,12 @@
 #include "server/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
+
+#include "platform/foundation/Log.h"
 
 namespace keltar::devserver {
 
@@ -101,6 +107,7 @@ std::string Statement::columnName(int column) const {
 }
 
 Database::Database(const std::filesystem::path& file) {
+  keepOwnerOnly(file);
   if (sqlite3_open_v2(file.string().c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -119,6 +126,28 @@ Database::Database(const std::filesystem::path& file) {
   } catch (const DatabaseError&) {
     sqlite3_close(db_);  // a file that is not a database: no destructor runs for a failed constructor
     throw;
+  }
+}
+
+std::string databaseRefusal(const DatabaseError& error) {
+  platform::log(std::string("keltar-devserver: a change was refused: ") + error.what());
+  std::string_view what = error.what();
+  if (what.find("UNIQUE") != std::string_view::npos) return "a row with the same key exists";
+  if (what.find("FOREIGN KEY") != std::string_view::npos) return "other rows refer to this row";
+  if (what.find("NOT NULL") != std::string_view::npos) return "a required value is missing";
+  return "the database refused the change";
+}
+
+// The file holds password hashes and the server's secrets: readable by its owner only. SQLite
+// gives its WAL and SHM files the database file's mode, so the file is made (or set) 0600 first.
+void Database::keepOwnerOnly(const std::filesystem::path& file) {
+  if (file.empty() || file == ":memory:") return;
+  int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (made >= 0) ::close(made);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::path path = file.string() + suffix;
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
   }
 }
 

@@ -24,6 +24,10 @@ class DatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a reply may say of a refused change: the kind of constraint broken, never the statement
+// or the names in it. The whole error goes to the log.
+std::string databaseRefusal(const DatabaseError& error);
+
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
 
 class Statement {
@@ -77,6 +81,8 @@ class Database {
   int changes() const;
 
  private:
+  // Creates the file (or sets it and its WAL and SHM files) readable and writable by its owner only.
+  static void keepOwnerOnly(const std::filesystem::path& file);
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };

@@ -1,5 +1,6 @@
 #include "server/DevServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "server/DemoSeed.h"
 #include "server/HttpServer.h"
 #include "server/JsonRows.h"
+#include "server/Loopback.h"
 #include "server/Schema.h"
 #include "server/Secrets.h"
 #include "server/ServerContext.h"
@@ -27,14 +29,37 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool isLoopback(const std::string& address) {
-  return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+constexpr const char* kTokenCookie = "keltar_admin_token";
+
+// The value of one cookie of a Cookie header; "" when it is absent.
+std::string cookieValue(const std::string& header, const std::string& name) {
+  std::size_t start = 0;
+  while (start < header.size()) {
+    std::size_t end = header.find(';', start);
+    if (end == std::string::npos) end = header.size();
+    std::size_t first = header.find_first_not_of(' ', start);
+    if (first < end && header.compare(first, name.size() + 1, name + "=") == 0) {
+      return header.substr(first + name.size() + 1, end - first - name.size() - 1);
+    }
+    start = end + 1;
+  }
+  return "";
 }
 
-// The host name of a Host header ("127.0.0.1:8080", "[::1]:8080", "localhost").
-std::string hostName(const std::string& host) {
-  if (host.rfind('[', 0) == 0) return host.substr(1, host.find(']') - 1);
-  return host.substr(0, host.find(':'));
+// The URL without the query parameter `name` (every occurrence); the fragment is kept.
+std::string withoutQueryParameter(const std::string& url, const std::string& name) {
+  std::size_t fragment = std::min(url.find('#'), url.size());
+  std::size_t query = url.find('?');
+  if (query == std::string::npos || query > fragment) return url;
+  std::string kept;
+  std::size_t start = query + 1;
+  while (start <= fragment) {
+    std::size_t end = std::min(url.find('&', start), fragment);
+    std::string pair = url.substr(start, end - start);
+    if (!pair.empty() && pair != name && pair.rfind(name + "=", 0) != 0) kept += (kept.empty() ? "" : "&") + pair;
+    start = end + 1;
+  }
+  return url.substr(0, query) + (kept.empty() ? "" : "?" + kept) + url.substr(fragment);
 }
 
 // Without a token the admin trusts the loopback. So it answers only requests that name a loopback
@@ -43,7 +68,7 @@ std::string hostName(const std::string& host) {
 // sends that site's origin).
 bool fromThisMachine(const http::Request& request) {
   const std::string host = request.get_header_value("Host");
-  if (!host.empty() && !isLoopback(hostName(host))) return false;
+  if (!host.empty() && !isLoopbackHost(host)) return false;
   if (request.method == "GET" || request.method == "HEAD") return true;
   const std::string origin = request.get_header_value("Origin");
   return origin.empty() || (!host.empty() && origin == "http://" + host);
@@ -70,7 +95,7 @@ std::optional<ProtocolSettings> readSettings(const DevServerOptions& options, st
                                         : options.storeSettingsFile;
   std::optional<std::string> storeKey = platform::StoreReceipt::keyFromSettingsFile(storeFile, error);
   if (!storeKey) return std::nullopt;
-  return ProtocolSettings{sdk->bodyKeyTable, sdk->webSignKey, *storeKey};
+  return ProtocolSettings{sdk->bodyKeyTable, sdk->webSignKey, *storeKey, ""};
 }
 
 }  // namespace
@@ -101,6 +126,7 @@ bool DevServer::Impl::open(std::string* error) {
   try {
     db = std::make_unique<Database>(options.database);
     bool fresh = createSchema(*db);
+    settings->serverSecret = serverSecret(*db, "messages");
     auto clock = options.clock ? options.clock : systemSeconds;
     auto console = options.console ? options.console : printLine;
     context = std::make_unique<ServerContext>(*db, std::move(*settings), clock, console,
@@ -113,6 +139,8 @@ bool DevServer::Impl::open(std::string* error) {
     return false;
   }
   services = std::make_unique<Services>(*context, seed);
+  services->accounts.loginGuard().setStrict(options.strictLimits);
+  setConcurrentHashLimit(options.concurrentHashes);
   return options.importFile.empty() || importState(error);
 }
 
@@ -132,7 +160,8 @@ std::optional<std::string> DevServer::Impl::adminRefusal(const http::Request& re
     return "the admin answers only requests to a loopback address from its own pages\n";
   }
   std::string given = request.get_header_value("X-Admin-Token");
-  if (given.empty() && request.has_param("token")) given = request.get_param_value("token");
+  if (given.empty()) given = request.get_param_value("token");
+  if (given.empty()) given = cookieValue(request.get_header_value("Cookie"), kTokenCookie);
   if (constantTimeEqual(given, adminToken)) return std::nullopt;
   return "admin token required\n";
 }
@@ -148,6 +177,15 @@ void DevServer::Impl::installHooks() {
       return http::Routing::Handled;
     }
     return http::Routing::Unhandled;
+  });
+  // A page opened with the token keeps it in a cookie, so its forms and redirects need not carry
+  // it: a redirect's target is left without it (it would stay in the history and in logs).
+  router.addPostRouting([this](const http::Request& request, http::Response& response) {
+    if (adminToken.empty() || request.path.rfind("/admin", 0) != 0 || response.status == 403) return;
+    response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + adminToken +
+                                          "; Path=/admin; HttpOnly; SameSite=Strict");
+    std::string location = response.get_header_value("Location");
+    if (!location.empty()) response.set_header("Location", withoutQueryParameter(location, "token"));
   });
   // The path only: queries carry signs and user names, bodies carry passwords.
   router.addPostRouting([log](const http::Request& request, const http::Response& response) {
@@ -191,7 +229,7 @@ std::optional<std::string> DevServer::start(const DevServerOptions& options, std
   }
   impl_ = std::make_unique<Impl>();
   impl_->options = options;
-  if (!isLoopback(options.bind)) impl_->adminToken = randomHex(16);
+  if (options.requireToken || !isLoopbackAddress(options.bind)) impl_->adminToken = randomHex(16);
   if (!impl_->open(error) || !impl_->serve(error)) {
     impl_ = std::make_unique<Impl>();
     return std::nullopt;

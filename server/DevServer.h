@@ -23,7 +23,12 @@
 namespace keltar::devserver {
 
 struct DevServerOptions {
-  std::string bind = "127.0.0.1";  // any other address requires the admin token
+  std::string bind = "127.0.0.1";  // an address beyond loopback requires the admin token
+  bool requireToken = false;       // the admin token on any address, loopback included
+  // Login cool-downs per client address apply to loopback clients too (they are exempt, so
+  // local tests and QA do not lock each other out).
+  bool strictLimits = false;
+  int concurrentHashes = 2;  // password hashes at once in the process (64 MiB each)
   int port = 8420;                 // 0: a free port
   std::filesystem::path database = "keltar-devserver.db";
   // When these three are empty, the installed data holds them (platform/foundation/InstalledData.h).

@@ -161,6 +161,8 @@ void Connection::onHeader(beast::error_code error) {
   if (error == beast::http::error::header_limit || error == beast::http::error::buffer_overflow) {
     return refuse(431, "request header too large");
   }
+  // A declared length past the limit is found with the header.
+  if (error == beast::http::error::body_limit) return refuse(413, "request body too large");
   if (error) return isHttpError(error) ? refuse(400, "bad request") : closeNow(false);
   const auto& header = parser_->get();
   if (static_cast<std::size_t>(std::distance(header.begin(), header.end())) > host_.limits.maxHeaderFields) {

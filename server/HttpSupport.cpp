@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/Log.h"
+#include "server/InflateLimit.h"
 #include "sdk/protocol/DecodeGzipBase64.h"
 
 namespace keltar::devserver {
@@ -39,10 +40,16 @@ class ReplyCache {
   std::unordered_map<std::string, platform::Bytes> bodies_;
 };
 
+thread_local std::string currentClient;
+
 // Runs the endpoint; an unexpected failure is logged with the path only (never the parameters)
 // and answered as a server error.
 Value guarded(const Endpoint& endpoint, const Value& params, const http::Request& request,
               http::Response& response) {
+  currentClient = request.remote_addr;
+  struct Forget {
+    ~Forget() { currentClient.clear(); }
+  } forget;
   try {
     return endpoint(params, requestBase(request));
   } catch (const std::exception& e) {
@@ -53,6 +60,8 @@ Value guarded(const Endpoint& endpoint, const Value& params, const http::Request
 }
 
 }  // namespace
+
+const std::string& clientAddress() { return currentClient; }
 
 Value failureReply(const std::string& message) {
   return {{"z", 0},       {"a", 0},       {"code", 0},        {"b", message},
@@ -72,8 +81,14 @@ http::Router::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoin
   auto cache = std::make_shared<ReplyCache>();
   return [&context, endpoint, cache](const http::Request& request, http::Response& response) {
     const KeyTable& table = context.settings().keyTable;
-    std::optional<Value> params = DecodeGzipBase64::decodeRequest(request.body, table);
     Value reply;
+    if (!inflatesWithin(request.body, kMaxInflatedRequest)) {
+      response.status = 413;
+      reply = failureReply("请求过大");
+      response.set_content(cache->encode(reply, table).value_or(""), "application/octet-stream");
+      return;
+    }
+    std::optional<Value> params = DecodeGzipBase64::decodeRequest(request.body, table);
     if (!params || !params->is_object()) {
       response.status = 400;
       reply = failureReply("请求格式错误");

@@ -22,6 +22,10 @@ http::Router::Handler scrambledEndpoint(ServerContext& context, Endpoint endpoin
 // Form (or query) parameters in, JSON out.
 http::Router::Handler plainEndpoint(Endpoint endpoint);
 
+// The address of the client whose request the calling thread is answering ("" outside one), for
+// limits per client address.
+const std::string& clientAddress();
+
 // The failure reply of a request that could not be read or answered.
 platform::Value failureReply(const std::string& message);
 // The form and query parameters of a request as an object of texts (the first value of each

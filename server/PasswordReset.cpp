@@ -33,7 +33,7 @@ Value PasswordReset::sendCode(const Value& params) {
   return context_.withDb([&](Database& db) {
     auto account = accountOf(db, phone, param(params, "username"));
     if (auto* reason = std::get_if<std::string>(&account)) return resetAnswer(0, *reason);
-    SmsCodes::issue(context_, db, phone, "reset");
+    if (!SmsCodes::issue(context_, db, phone, "reset")) return resetAnswer(0, SmsCodes::kTooFrequent);
     return resetAnswer(1, "验证码已发送");
   });
 }
@@ -52,11 +52,11 @@ Value PasswordReset::reset(const Value& params) {
   return context_.withDb([&](Database& db) {
     auto account = accountOf(db, phone, username);
     if (auto* reason = std::get_if<std::string>(&account)) return resetAnswer(0, *reason);
-    if (!SmsCodes::consume(db, phone, "reset", code, context_.now())) return resetAnswer(0, "验证码错误或已过期");
+    if (auto refusal = SmsCodes::consume(context_, db, phone, "reset", code)) return resetAnswer(0, *refusal);
     std::int64_t id = std::get<Account>(account).id;
     Transaction transaction(db);
     db.run("UPDATE accounts SET password_hash = ? WHERE id = ?", {*hash, id});
-    Credentials::revokeAll(db, id);
+    Credentials::revokeAll(db, id, context_.now());
     transaction.commit();
     return resetAnswer(1, "密码修改成功");
   });

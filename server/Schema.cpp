@@ -1,14 +1,20 @@
 #include "server/Schema.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/Secrets.h"
+
 namespace keltar::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kTables = R"SQL(
 CREATE TABLE games (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   app_id TEXT NOT NULL,
   game_id TEXT NOT NULL UNIQUE,
   name TEXT NOT NULL,
@@ -26,7 +32,7 @@ CREATE TABLE games (
   post_url TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE accounts (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   username TEXT NOT NULL UNIQUE COLLATE NOCASE,
   password_hash TEXT NOT NULL,
   phone TEXT UNIQUE,
@@ -62,16 +68,17 @@ CREATE TABLE sessions (
 );
 CREATE INDEX sessions_account ON sessions(account_id, logout_time, login_time);
 CREATE TABLE sms_codes (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   phone TEXT NOT NULL,
   purpose TEXT NOT NULL,
   code TEXT NOT NULL,
   created_at INTEGER NOT NULL,
-  used_at INTEGER
+  used_at INTEGER,
+  attempts INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX sms_codes_phone ON sms_codes(phone, purpose);
 CREATE TABLE roles (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
   game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
   role_id TEXT NOT NULL,
@@ -91,14 +98,14 @@ CREATE TABLE play_time (
   PRIMARY KEY (account_id, game, day)
 ) WITHOUT ROWID;
 CREATE TABLE play_reports (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER NOT NULL,
   game INTEGER NOT NULL,
   at INTEGER NOT NULL,
   status INTEGER NOT NULL
 );
 CREATE TABLE notices (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
   content TEXT NOT NULL,
   status INTEGER NOT NULL DEFAULT 0,
@@ -106,7 +113,7 @@ CREATE TABLE notices (
   created_at INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE products (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
   product_id TEXT NOT NULL,
   name TEXT NOT NULL,
@@ -137,7 +144,7 @@ CREATE TABLE orders (
   credited_at INTEGER
 );
 CREATE TABLE receipts (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   order_id TEXT NOT NULL,
   transaction_id TEXT NOT NULL,
   product_id TEXT NOT NULL,
@@ -155,7 +162,7 @@ CREATE TABLE credits (
   credited_at INTEGER NOT NULL
 );
 CREATE TABLE activities (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
   tag TEXT NOT NULL,
   title TEXT NOT NULL,
@@ -165,7 +172,7 @@ CREATE TABLE activities (
   pic TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE servers (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
   servername TEXT NOT NULL,
   day TEXT NOT NULL,
@@ -173,7 +180,7 @@ CREATE TABLE servers (
   is_display INTEGER NOT NULL DEFAULT 1
 );
 CREATE TABLE gift_packs (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
   name TEXT NOT NULL,
   excerpt TEXT NOT NULL,
@@ -187,7 +194,7 @@ CREATE TABLE gift_claims (
   PRIMARY KEY (pack, account_id)
 );
 CREATE TABLE messages (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER REFERENCES accounts(id) ON DELETE CASCADE,
   channel TEXT NOT NULL DEFAULT '',
   title TEXT NOT NULL,
@@ -196,6 +203,10 @@ CREATE TABLE messages (
   url TEXT NOT NULL DEFAULT '',
   addtime TEXT NOT NULL
 );
+CREATE TABLE server_secrets (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
 CREATE TABLE message_reads (
   message INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -203,6 +214,45 @@ CREATE TABLE message_reads (
   PRIMARY KEY (message, account_id)
 ) WITHOUT ROWID;
 )SQL";
+
+// Version 1 to 2: ids never reused (AUTOINCREMENT), session ids and SMS codes stored as hashes,
+// wrong SMS code attempts counted, the server's own secrets.
+void migrateToVersion2(Database& db) {
+  std::vector<std::pair<std::string, std::string>> tables;
+  std::vector<std::string> indexes;
+  {
+    Query q(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql LIKE '%id INTEGER PRIMARY KEY,%'");
+    while (q.next()) tables.emplace_back(q.text(0), q.text(1));
+  }
+  {
+    Query q(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+    while (q.next()) indexes.push_back(q.text(0));
+  }
+  for (const auto& [name, sql] : tables) {
+    std::string rebuilt = sql;
+    rebuilt.replace(rebuilt.find("id INTEGER PRIMARY KEY,"), 23, "id INTEGER PRIMARY KEY AUTOINCREMENT,");
+    rebuilt.replace(rebuilt.find(name), name.size(), name + "_v2");
+    db.execute(rebuilt);
+    db.execute("INSERT INTO " + name + "_v2 SELECT * FROM " + name);
+    db.execute("DROP TABLE " + name);
+    db.execute("ALTER TABLE " + name + "_v2 RENAME TO " + name);
+  }
+  for (const std::string& index : indexes) {
+    std::string create = index;
+    create.replace(0, std::string("CREATE INDEX").size(), "CREATE INDEX IF NOT EXISTS");
+    db.execute(create);
+  }
+  db.execute("ALTER TABLE sms_codes ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0");
+  // Codes in the clear are void: they lived ten minutes at most.
+  db.execute("UPDATE sms_codes SET code = '', used_at = COALESCE(used_at, created_at)");
+  db.execute("CREATE TABLE server_secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  std::vector<std::string> sids;
+  {
+    Query q(db, "SELECT sid FROM sessions WHERE length(sid) = 32");
+    while (q.next()) sids.push_back(q.text(0));
+  }
+  for (const std::string& sid : sids) db.run("UPDATE sessions SET sid = ? WHERE sid = ?", {sha256Hex(sid), sid});
+}
 
 }  // namespace
 
@@ -213,15 +263,28 @@ bool createSchema(Database& db) {
     if (query.next()) version = static_cast<int>(query.integer(0));
   }
   if (version == kSchemaVersion) return false;
-  if (version != 0) {
-    throw DatabaseError("database schema version " + std::to_string(version) + " is not " +
-                        std::to_string(kSchemaVersion));
+  if (version > kSchemaVersion) {
+    throw DatabaseError("the database was made by a newer version (schema " + std::to_string(version) + ")");
   }
+  // Tables are rebuilt with their rows; references between them stay as they are meanwhile.
+  db.execute("PRAGMA foreign_keys=OFF");
   Transaction transaction(db);
-  db.execute(kTables);
+  if (version == 0) db.execute(kTables);
+  if (version == 1) migrateToVersion2(db);
   db.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();
-  return true;
+  db.execute("PRAGMA foreign_keys=ON");
+  return version == 0;
+}
+
+std::string serverSecret(Database& db, const std::string& name) {
+  {
+    Query q(db, "SELECT value FROM server_secrets WHERE name = ?", {name});
+    if (q.next()) return q.text(0);
+  }
+  std::string value = randomHex(32);
+  db.run("INSERT INTO server_secrets (name, value) VALUES (?, ?)", {name, value});
+  return value;
 }
 
 }  // namespace keltar::devserver

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -25,6 +27,44 @@ std::string hex(const unsigned char* bytes, std::size_t count) {
     out += kDigits[bytes[i] & 15];
   }
   return out;
+}
+
+// Lets at most `limit` hashes run at once.
+class HashGate {
+ public:
+  void setLimit(int limit) {
+    std::lock_guard lock(mutex_);
+    limit_ = std::max(limit, 1);
+    changed_.notify_all();
+  }
+  template <class F>
+  auto run(F&& f) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return running_ < limit_; });
+      ++running_;
+    }
+    struct Leave {
+      HashGate& gate;
+      ~Leave() {
+        std::lock_guard lock(gate.mutex_);
+        --gate.running_;
+        gate.changed_.notify_one();
+      }
+    } leave{*this};
+    return f();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int limit_ = kDefaultConcurrentHashes;
+  int running_ = 0;
+};
+
+HashGate& hashGate() {
+  static HashGate gate;
+  return gate;
 }
 
 // Credentials are 16 letters and digits (about 95 bits), short enough for the SDK's password
@@ -50,17 +90,21 @@ bool isOldCredential(std::string_view text) {
 std::optional<std::string> hashPassword(std::string_view password) {
   initialiseSodium();
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-    return std::nullopt;
-  }
+  bool made = hashGate().run([&] {
+    return crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                             crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+  });
+  if (!made) return std::nullopt;
   return std::string(hash);
 }
 
 bool verifyPassword(const std::string& hash, std::string_view password) {
   initialiseSodium();
-  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+  return hashGate().run(
+      [&] { return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0; });
 }
+
+void setConcurrentHashLimit(int limit) { hashGate().setLimit(limit); }
 
 std::string newCredential() {
   initialiseSodium();

@@ -11,8 +11,12 @@
 
 namespace keltar::devserver {
 
+// Each hash holds 64 MiB while it runs, so at most a few run at once in the process (the rest wait
+// their turn): memory stays bounded whatever the number of cores or callers.
 std::optional<std::string> hashPassword(std::string_view password);
 bool verifyPassword(const std::string& hash, std::string_view password);
+inline constexpr int kDefaultConcurrentHashes = 2;
+void setConcurrentHashLimit(int limit);  // at least 1
 
 // A new credential handed to the client in place of its password: 16 letters and digits.
 std::string newCredential();

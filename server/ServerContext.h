@@ -14,6 +14,7 @@
 #include "server/Game.h"
 #include "server/GroupCommit.h"
 #include "server/OperatorClock.h"
+#include "server/SmsOutbox.h"
 
 namespace keltar::devserver {
 
@@ -21,6 +22,9 @@ struct ProtocolSettings {
   KeyTable keyTable{};     // the body scramble's key table (SDK settings)
   std::string webSignKey;  // signs the query of the web pages (SDK settings)
   std::string storeKey;    // signs the simulated store's receipts (store settings)
+  // Held by the server alone (its database), for keys no client can compute, such as the links
+  // of private messages; the web signing key ships with the SDK.
+  std::string serverSecret;
 };
 
 class ServerContext {
@@ -67,6 +71,8 @@ class ServerContext {
   std::string dayOf(std::int64_t time) const;
   int hourOf(std::int64_t time) const;
   int utcOffsetSeconds() const { return utcOffsetSeconds_; }
+  // The SMS codes in the clear while they live (the database keeps their hashes).
+  SmsOutbox& smsOutbox() { return smsOutbox_; }
   // A line for the developer running the emulator (the SMS codes "sent").
   void tell(const std::string& line) const { console_(line); }
 
@@ -79,6 +85,7 @@ class ServerContext {
   Console console_;
   int utcOffsetSeconds_;
   std::unordered_map<std::string, Game> games_;
+  SmsOutbox smsOutbox_;
 };
 
 }  // namespace keltar::devserver

@@ -33,7 +33,7 @@ std::optional<Account> SignedQuery::check(ServerContext& context, Database& db, 
   std::optional<Account> account = Account::find(db, name);
   if (!account) return refuse(reason, "账号不存在");
   Query q(db, "SELECT 1 FROM sessions WHERE sid = ? AND account_id = ? AND logout_time IS NULL",
-          {param(params, "sid"), account->id});
+          {sha256Hex(param(params, "sid")), account->id});
   if (!q.next()) return refuse(reason, "登录已失效，请重新登录");
   return account;
 }

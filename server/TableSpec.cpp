@@ -4,6 +4,7 @@
 
 #include "server/Account.h"
 #include "server/Game.h"
+#include "server/StrictValues.h"
 
 namespace keltar::devserver {
 
@@ -16,25 +17,47 @@ std::string masked(const std::string& secret) {
   return secret.size() <= 4 ? std::string("****") : secret.substr(0, 4) + "****";
 }
 
-// The value of a column from JSON; nothing when the JSON value does not fit the column.
+// The value of a column from JSON; nothing when the JSON value does not fit the column. Texts
+// stand for numbers as the admin page's forms send them; a number must be a whole one in range.
 std::optional<SqlValue> columnValue(const ColumnSpec& column, const Value& v) {
   switch (column.kind) {
     case Kind::text:
     case Kind::secret: {
-      std::optional<std::string> text = platform::textValue(v);
-      if (!text) return std::nullopt;
-      return SqlValue(*text);
+      if (!v.is_string() && !v.is_number_integer()) return std::nullopt;
+      return SqlValue(*platform::textValue(v));
     }
     case Kind::optionalInteger:
       if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return SqlValue(nullptr);
       [[fallthrough]];
-    case Kind::integer:
-      if (!v.is_number() && !v.is_string() && !v.is_boolean()) return std::nullopt;
-      return SqlValue(platform::intValue(v));
-    case Kind::flag:
-      return SqlValue(static_cast<std::int64_t>(platform::boolValue(v) ? 1 : 0));
+    case Kind::integer: {
+      std::optional<std::int64_t> number = strictInteger(v);
+      if (!number || *number < 0) return std::nullopt;
+      return SqlValue(*number);
+    }
+    case Kind::flag: {
+      std::optional<bool> flag = strictFlag(v);
+      if (!flag) return std::nullopt;
+      return SqlValue(static_cast<std::int64_t>(*flag ? 1 : 0));
+    }
   }
   return std::nullopt;
+}
+
+// The keys a row may have besides its columns.
+bool isKnownKey(const TableSpec& kind, const std::string& key) {
+  if (key == "id" || (kind.perGame && key == "game_id") || (kind.perAccount && key == "username")) return true;
+  return std::any_of(kind.columns.begin(), kind.columns.end(), [&](const ColumnSpec& c) { return key == c.name; });
+}
+
+const char* expected(Kind kind) {
+  switch (kind) {
+    case Kind::text:
+    case Kind::secret: return "a text";
+    case Kind::optionalInteger: return "a whole number from 0 up, or null";
+    case Kind::integer: return "a whole number from 0 up";
+    case Kind::flag: return "true or false (or 1 or 0)";
+  }
+  return "";
 }
 
 bool fail(std::string* error, const std::string& reason) {
@@ -88,6 +111,9 @@ using Assignments = std::vector<std::pair<std::string, SqlValue>>;
 std::optional<Assignments> assignments(const TableSpec& kind, Database& db, const Value& row,
                                        std::string* error) {
   if (!row.is_object()) return fail(error, "a row is a JSON object"), std::nullopt;
+  for (const auto& [key, value] : row.items()) {
+    if (!isKnownKey(kind, key)) return fail(error, "unknown field " + key), std::nullopt;
+  }
   Assignments out;
   if (kind.perGame) {
     if (const Value* gameId = platform::member(row, "game_id")) {
@@ -112,7 +138,7 @@ std::optional<Assignments> assignments(const TableSpec& kind, Database& db, cons
     const Value* v = platform::member(row, column.name);
     if (!v) continue;
     std::optional<SqlValue> value = columnValue(column, *v);
-    if (!value) return fail(error, std::string("bad value for ") + column.name), std::nullopt;
+    if (!value) return fail(error, std::string(column.name) + " must be " + expected(column.kind)), std::nullopt;
     out.emplace_back(column.name, *value);
   }
   return out;
@@ -149,7 +175,7 @@ std::optional<std::int64_t> TableSpec::insert(Database& db, const Value& row, bo
     }
     return db.lastInsertId();
   } catch (const DatabaseError& e) {
-    fail(error, e.what());
+    fail(error, databaseRefusal(e));
     return std::nullopt;
   }
 }
@@ -170,7 +196,7 @@ bool TableSpec::update(Database& db, std::int64_t id, const Value& row, std::str
     if (db.run(sql, values) == 0) return fail(error, "no such row");
     return true;
   } catch (const DatabaseError& e) {
-    return fail(error, e.what());
+    return fail(error, databaseRefusal(e));
   }
 }
 

@@ -106,10 +106,9 @@ std::string Pages::settingsAction(const Value& params, const Account& account) {
     std::optional<Account> owner = Account::findByPhone(db, phone);
     if (owner && owner->id != account.id) return "该手机号已绑定其他账号";
     if (action == "code") {
-      SmsCodes::issue(context_, db, phone, "bind");
-      return "验证码已发送";
+      return SmsCodes::issue(context_, db, phone, "bind") ? "验证码已发送" : SmsCodes::kTooFrequent;
     }
-    if (!SmsCodes::consume(db, phone, "bind", param(params, "code"), context_.now())) return "验证码错误或已过期";
+    if (auto refusal = SmsCodes::consume(context_, db, phone, "bind", param(params, "code"))) return *refusal;
     db.run("UPDATE accounts SET phone = ? WHERE id = ?", {phone, account.id});
     return "手机号绑定成功";
   });

@@ -1,5 +1,6 @@
 // keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE] [--store-settings FILE]
-//                  [--seed-file FILE] [--seed] [--import FILE] [--fault RULE]... [--help]
+//                  [--seed-file FILE] [--seed] [--import FILE] [--fault RULE]...
+//                  [--require-token] [--strict-limits] [--help]
 // Prints the base URL as its first line, serves until SIGINT or SIGTERM, then shuts down cleanly.
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: keltar-devserver [--port N] [--bind ADDR] [--db FILE] [--settings FILE]\n"
     "                        [--store-settings FILE] [--seed-file FILE] [--seed]\n"
-    "                        [--import FILE] [--fault PATH:KIND[:VALUE][xCOUNT]]...\n";
+    "                        [--import FILE] [--fault PATH:KIND[:VALUE][xCOUNT]]...\n"
+    "                        [--require-token] [--strict-limits]\n";
 
 constexpr const char* kOptions =
     "  --port N               port to serve on (default 8420; 0 picks a free port)\n"
@@ -31,6 +33,8 @@ constexpr const char* kOptions =
     "  --import FILE          replace the state with a document of GET /admin/api/export\n"
     "  --fault RULE           a fault rule from the start, e.g. login/dologin:status:500x1 or\n"
     "                         '*:delay:800'; repeatable (see server/README.md)\n"
+    "  --require-token        the admin needs its token on loopback too\n"
+    "  --strict-limits        login cool-downs per client address apply to loopback too\n"
     "  -h, --help             show this help\n";
 
 void usage() { std::cerr << kUsage; }
@@ -56,6 +60,14 @@ bool parseArguments(int argc, char** argv, keltar::devserver::DevServerOptions* 
     std::string_view flag = argv[i];
     if (flag == "--seed") {
       options->seed = true;
+      continue;
+    }
+    if (flag == "--require-token") {
+      options->requireToken = true;
+      continue;
+    }
+    if (flag == "--strict-limits") {
+      options->strictLimits = true;
       continue;
     }
     if (i + 1 >= argc) return false;

@@ -49,6 +49,23 @@ TEST_F(AccountEndpointsTest, RegistrationHandsOutACredentialThatLogsIn) {
   EXPECT_EQ(status(byPassword), 1) << byPassword.dump();
 }
 
+// Devices keep the credentials of earlier versions ("kc_" and 48 hex digits); they still log in,
+// and only their hash is in the database.
+TEST_F(AccountEndpointsTest, ACredentialOfAnEarlierVersionStillLogsIn) {
+  const std::string old = "kc_" + std::string(48, 'a');
+  {
+    Database db(database);
+    Query account(db, "SELECT id FROM accounts WHERE username = ?", {std::string(kAdult)});
+    ASSERT_TRUE(account.next());
+    db.run("INSERT INTO credentials (token_hash, account_id, device, created_at) VALUES (?, ?, ?, ?)",
+           {sha256Hex(old), account.integer(0), std::string(kDevice), kNoon});
+  }
+  Value reply = login(kAdult, old);
+  EXPECT_EQ(status(reply), 1) << reply.dump();
+  EXPECT_EQ(text(reply, "c").size(), 16u);
+  EXPECT_EQ(status(login(kAdult, "kc_" + std::string(48, 'b'))), 0);
+}
+
 TEST_F(AccountEndpointsTest, LoginReplyCarriesTheSessionSignAndRealNameRules) {
   Value reply = login(kAdult, kAdultPassword);
   ASSERT_EQ(status(reply), 1) << reply.dump();
