@@ -1,11 +1,7 @@
 // The keltar-devserver program: the base URL on the first line of standard output, a request
 // log on standard error, a clean exit on SIGTERM and SIGINT, usage errors for bad arguments.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,51 +10,15 @@
 
 #include <httplib.h>
 
+#include "tests/server/DevServerProcess.h"
 #include "tests/support/TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
-struct Process {
-  pid_t pid = -1;
-  int out = -1;  // read end of its standard output
-};
-
-Process spawn(const std::vector<std::string>& arguments, const std::filesystem::path& errFile) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  std::string program = KELTAR_DEVSERVER_EXE;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = arguments;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  Process p;
-  if (posix_spawn(&p.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) p.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  p.out = pipeEnds[0];
-  return p;
-}
-
-std::string readLine(int fd) {
-  std::string line;
-  char c = 0;
-  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
-  return line;
-}
-
-int waitExit(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using keltar::devserver::testing::Process;
+using keltar::devserver::testing::readLine;
+using keltar::devserver::testing::spawn;
+using keltar::devserver::testing::waitExit;
 
 std::string contents(const std::filesystem::path& file) {
   std::ifstream in(file);
