@@ -2,10 +2,12 @@
 // peak memory from /proc: chunked and oversized bodies, header floods, bodies that inflate a
 // thousandfold or just under their bound, parallel password guessers, with 200 slow clients
 // attached. The program's peak stays under 200 MB (sanitizer builds, whose allocator keeps freed
-// memory aside, check only that a second round does not grow it further).
+// memory aside, check only that a second round does not grow it much further; the address
+// sanitizer's quarantine is made small for the program so what it sets aside stays small too).
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -45,6 +47,11 @@ std::string post(const std::string& path, const std::string& extraHeaders, const
 class MemoryLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(KELTAR_SANITIZED)
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string options = given ? std::string(given) + ":" : "";
+    setenv("ASAN_OPTIONS", (options + "quarantine_size_mb=16").c_str(), 1);
+#endif
     process = spawn({"--port", "0", "--db", (env.dataDir() / "load.db").string(), "--seed"}, env.dataDir() / "err.txt");
     ASSERT_GT(process.pid, 0);
     std::string base = readLine(process.out);
