@@ -6,6 +6,7 @@
 #include "sdk/protocol/DecodeGzipBase64.h"
 #include "server/FaultReplies.h"
 #include "server/HttpSupport.h"
+#include "server/InflateLimit.h"
 #include "server/SecretMask.h"
 
 namespace keltar::devserver {
@@ -22,6 +23,8 @@ std::string sizeNote(std::size_t size, const char* what) {
 
 Value decodedRequest(const http::Request& request, bool scrambled, const KeyTable& table) {
   if (scrambled) {
+    // Decoded within the same bound as the endpoint's: a body that inflates past it is not.
+    if (!inflatesWithin(request.body, kMaxInflatedRequest)) return sizeNote(request.body.size(), "that inflate too far");
     std::optional<Value> params = DecodeGzipBase64::decodeRequest(request.body, table);
     if (params && params->is_object()) return *params;
     return sizeNote(request.body.size(), "that are not the request format");

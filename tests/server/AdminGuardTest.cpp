@@ -50,8 +50,10 @@ TEST_F(AdminGuardTest, RequireTokenAsksForItOnLoopbackAndTheFormsWork) {
   ASSERT_TRUE(posted);
   EXPECT_EQ(posted->status, 303);
   std::string location = posted->get_header_value("Location");
-  EXPECT_EQ(location.rfind("/admin?msg=", 0), 0u) << location;
-  EXPECT_EQ(location.find(token), std::string::npos);
+  EXPECT_EQ(location.rfind("/admin/accounts?msg=", 0), 0u) << location;
+  EXPECT_EQ(location.find(token), std::string::npos) << location;
+  EXPECT_EQ(location.find("token"), std::string::npos) << location;
+  location = location.substr(0, location.find('#'));
   httplib::Result back = client()->Get(location.c_str(), {{"Cookie", pair}});
   ASSERT_TRUE(back);
   EXPECT_EQ(back->status, 200);
