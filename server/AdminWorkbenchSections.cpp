@@ -26,6 +26,30 @@ std::string endpointChoice(const std::map<std::string, bool>& endpoints, const s
   return out + "</select>";
 }
 
+// The page shows the newest of the log's requests (each may carry two 16 KB bodies).
+constexpr std::size_t kShownRequests = 200;
+
+// One exchange: time, method, path, status ("未应答" when a fault sent nothing), duration,
+// account, fault, and the decoded request and reply behind a summary.
+std::string requestRow(const AdminView& view, const Value& r) {
+  using keltar::devserver::param;
+  std::int64_t status = platform::intValue(r["status"]);
+  std::int64_t at = platform::intValue(r["at"]);
+  char duration[32];
+  std::snprintf(duration, sizeof duration, "%.1f", r["duration_ms"].is_number() ? r["duration_ms"].get<double>() : 0.0);
+  std::string path = param(r, "endpoint").empty() ? param(r, "path") : param(r, "endpoint");
+  std::string fault = param(r, "fault");
+  return "<tr id=\"request-" + param(r, "id") + "\"><td title=\"" + escape(view.time(at)) + "\">" +
+         escape(view.timeOfDay(at)) + "</td><td>" + escape(param(r, "method")) + "</td><td>" + escape(path) +
+         "</td><td" + (status >= 400 || status == 0 ? " class=\"fault\"" : "") + ">" +
+         (status == 0 ? std::string("未应答") : std::to_string(status)) + "</td><td>" + duration + "</td><td>" +
+         escape(param(r, "account")) + "</td><td>" +
+         (fault.empty() ? "" : "<span class=\"fault\">" + escape(fault) + "</span>") +
+         "</td><td><details><summary>请求与应答</summary><h4>请求参数</h4><pre class=\"request\">" +
+         pretty(r["request"]) + "</pre><h4>应答</h4><pre class=\"reply\">" + pretty(r["reply"]) +
+         "</pre></details></td></tr>";
+}
+
 }  // namespace
 
 std::string AdminSection::requests() const {
@@ -38,31 +62,16 @@ std::string AdminSection::requests() const {
                        AdminView::field("账号", "account", account, "size=\"14\"") +
                        "<label>自动刷新<input type=\"checkbox\" name=\"auto\" value=\"1\"" +
                        (autoRefresh ? " checked" : "") + "></label><button>筛选</button></form>";
-  Value records = ops.requests().list(200, path, account).body["requests"];
+  Value records = ops.requests().list(kShownRequests, path, account).body["requests"];
   std::string rows;
-  for (const Value& r : records) {
-    std::string fault = keltar::devserver::param(r, "fault");
-    std::int64_t status = platform::intValue(r["status"]);
-    char duration[32];
-    std::snprintf(duration, sizeof duration, "%.1f", r["duration_ms"].is_number() ? r["duration_ms"].get<double>() : 0.0);
-    std::string shownPath = keltar::devserver::param(r, "endpoint").empty() ? keltar::devserver::param(r, "path") : keltar::devserver::param(r, "endpoint");
-    std::int64_t at = platform::intValue(r["at"]);
-    rows += "<tr id=\"request-" + keltar::devserver::param(r, "id") + "\"><td title=\"" + escape(view.time(at)) + "\">" +
-            escape(view.timeOfDay(at)) + "</td><td>" +
-            escape(keltar::devserver::param(r, "method")) + "</td><td>" + escape(shownPath) + "</td><td" +
-            (status >= 400 ? " class=\"fault\"" : "") + ">" + std::to_string(status) + "</td><td>" + duration +
-            "</td><td>" + escape(keltar::devserver::param(r, "account")) + "</td><td>" +
-            (fault.empty() ? "" : "<span class=\"fault\">" + escape(fault) + "</span>") +
-            "</td><td><details><summary>请求与应答</summary><h4>请求参数</h4><pre class=\"request\">" +
-            pretty(r["request"]) + "</pre><h4>应答</h4><pre class=\"reply\">" + pretty(r["reply"]) +
-            "</pre></details></td></tr>";
-  }
+  for (const Value& record : records) rows += requestRow(view, record);
   std::string table = records.empty() ? "<p class=\"muted\">（还没有请求）</p>"
                                       : "<div class=\"scroll\"><table id=\"requests\"><tr><th>时间</th><th>方法</th>"
                                         "<th>接口</th><th>状态</th><th>耗时(ms)</th><th>账号</th><th>故障</th><th></th></tr>" +
                                             rows + "</table></div>";
-  return "<h2>请求记录</h2><p class=\"muted\">最近 " + std::to_string(RequestLog::kCapacity) +
-         " 个请求（不含管理页面），密码、凭证、签名、会话和验证码显示为 ***。</p>" + filter + table +
+  return "<h2>请求记录</h2><p class=\"muted\">保留最近 " + std::to_string(RequestLog::kCapacity) +
+         " 个请求（不含管理页面），这里显示最新的 " + std::to_string(kShownRequests) +
+         " 个；密码、凭证、签名、会话和验证码显示为 ***。</p>" + filter + table +
          view.form("requests-clear", "all", "", "清空记录", "inline");
 }
 
