@@ -1,15 +1,11 @@
 #include "platform/overlay/Overlay.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
-#include "platform/render/Image.h"
-#include "platform/render/LayerRenderer.h"
+#include "platform/render/Compositor.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
@@ -33,39 +29,6 @@ std::vector<const Layer*> shownRoots() {
   return roots;
 }
 
-// The smallest rectangle holding every pixel that differs between two frames of one size.
-std::optional<PixelFrame> difference(cairo_surface_t* a, cairo_surface_t* b, int width, int height) {
-  const int strideA = cairo_image_surface_get_stride(a);
-  const int strideB = cairo_image_surface_get_stride(b);
-  const auto* pa = cairo_image_surface_get_data(a);
-  const auto* pb = cairo_image_surface_get_data(b);
-  int top = height, bottom = -1, left = width, right = -1;
-  for (int y = 0; y < height; ++y) {
-    const auto* rowA = reinterpret_cast<const std::uint32_t*>(pa + std::ptrdiff_t(y) * strideA);
-    const auto* rowB = reinterpret_cast<const std::uint32_t*>(pb + std::ptrdiff_t(y) * strideB);
-    if (std::memcmp(rowA, rowB, std::size_t(width) * 4) == 0) continue;
-    top = std::min(top, y);
-    bottom = y;
-    int x0 = 0;
-    while (rowA[x0] == rowB[x0]) ++x0;
-    int x1 = width - 1;
-    while (rowA[x1] == rowB[x1]) --x1;
-    left = std::min(left, x0);
-    right = std::max(right, x1);
-  }
-  if (bottom < 0) return std::nullopt;
-  return PixelFrame{left, top, right - left + 1, bottom - top + 1};
-}
-
-void copyRect(cairo_surface_t* from, std::uint8_t* to, int stride, const PixelFrame& r) {
-  const int fromStride = cairo_image_surface_get_stride(from);
-  const auto* source = cairo_image_surface_get_data(from);
-  for (int y = r.y; y < r.y + r.height; ++y) {
-    std::memcpy(to + std::ptrdiff_t(y) * stride + std::ptrdiff_t(r.x) * 4,
-                source + std::ptrdiff_t(y) * fromStride + std::ptrdiff_t(r.x) * 4, std::size_t(r.width) * 4);
-  }
-}
-
 // The game's screen: transparent, and a touch that reaches no subview goes to the game.
 class GameWindow final : public Window {
  public:
@@ -83,6 +46,9 @@ void dropAnimations(Layer& layer) {
 }
 
 }  // namespace
+
+Overlay::Overlay() = default;
+Overlay::~Overlay() = default;
 
 Rect screenFrame(const View& view) {
   Rect r = view.convertRect(view.bounds(), nullptr);
@@ -112,7 +78,7 @@ void Overlay::setSurface(int pixelWidth, int pixelHeight, double scale, const st
     gameWindow_->makeKeyAndVisible();
   }
   gameWindow_->setFrame(screen.bounds());
-  last_.reset();
+  compositor_.reset();
 }
 
 // A controller may keep its own window while it shows (the login window does): the windows let
@@ -123,27 +89,28 @@ void Overlay::close() {
     window->setRootViewController(nullptr);
   }
   gameWindow_.reset();
+  compositor_.reset();
 }
 
+// The compositor keeps each layer's pixels and the last frame's list of paints: a frame draws
+// only inside what changed into the game's buffer, and one with nothing changed or moving costs
+// no drawing at all.
 bool Overlay::render(std::uint8_t* pixels, int width, int height, int stride, PixelFrame* damage) {
   if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return false;
   Application::shared().layoutNow();
-  auto frame = renderLayerTrees(shownRoots(), {width / scale_, height / scale_}, scale_, clock().uptime());
-  if (!frame) return false;
-  cairo_surface_t* now = frame->surface();
-  cairo_surface_flush(now);
-  const bool sameTarget = last_ && pixels == lastPixels_ && width == lastWidth_ && height == lastHeight_ &&
-                          stride == lastStride_;
-  std::optional<PixelFrame> changed = PixelFrame{0, 0, width, height};
-  if (sameTarget) changed = difference(last_->surface(), now, width, height);
-  last_ = frame;
-  lastPixels_ = pixels;
-  lastWidth_ = width;
-  lastHeight_ = height;
-  lastStride_ = stride;
-  if (!changed) return false;
-  copyRect(now, pixels, stride, *changed);
-  if (damage) *damage = *changed;
+  const Target target{pixels, width, height, stride};
+  if (!compositor_ || target != target_) {
+    compositor_ = std::make_unique<Compositor>(pixels, width, height, stride, scale_);
+    target_ = target;
+    if (!compositor_->isValid()) {
+      compositor_.reset();
+      return false;
+    }
+  }
+  const Damage& changed = compositor_->render(shownRoots(), clock().uptime());
+  if (changed.isEmpty()) return false;
+  const PixelRect r = changed.bounds();
+  if (damage) *damage = {r.x, r.y, r.width, r.height};
   return true;
 }
 

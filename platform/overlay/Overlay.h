@@ -15,7 +15,7 @@
 
 namespace platform {
 
-class Image;
+class Compositor;
 
 // A rectangle of whole pixels.
 struct PixelFrame {
@@ -38,6 +38,9 @@ class Window;
 
 class Overlay {
  public:
+  Overlay();
+  ~Overlay();
+
   // The surface in pixels, its pixels per point and the safe area (a rectangle of the surface;
   // nothing: all of it). The main screen follows: its bounds in points, its scale and insets;
   // so does the game's window, a transparent key window standing for the game's own screen (the
@@ -74,11 +77,16 @@ class Overlay {
   double scale_ = 2;
   std::shared_ptr<Window> gameWindow_;
   TouchRouter touches_;
-  std::shared_ptr<Image> last_;
-  const std::uint8_t* lastPixels_ = nullptr;
-  int lastWidth_ = 0;
-  int lastHeight_ = 0;
-  int lastStride_ = 0;
+  // The buffer of the last frame, and the compositor drawing into it.
+  struct Target {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    friend bool operator==(const Target&, const Target&) = default;
+  };
+  Target target_;
+  std::unique_ptr<Compositor> compositor_;
 };
 
 }  // namespace platform
