@@ -70,7 +70,7 @@ bool openOnDesktop(const std::string& url) {
   GError* error = nullptr;
   const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
   if (!opened) {
-    log("desktop: cannot open " + url + ": " + (error ? error->message : "no application"));
+    log(LogLevel::warning, "desktop: cannot open " + url + ": " + (error ? error->message : "no application"));
     g_clear_error(&error);
   }
   return opened;

@@ -58,7 +58,7 @@ const Value& Bundle::infoDictionary() const {
     if (fs::exists(file, ec)) {
       info = readPropertyListFile(file.string(), &error);
       if (info && !info->is_object()) error = "not a dictionary";
-      if (!info || !info->is_object()) log("Bundle: cannot read " + file.string() + ": " + error);
+      if (!info || !info->is_object()) log(LogLevel::warning, "Bundle: cannot read " + file.string() + ": " + error);
     }
     info_ = info && info->is_object() ? std::move(*info) : Value::object();
   });

@@ -203,7 +203,7 @@ void PaymentQueue::Impl::purchase(const std::string& identifier) {
   if (!receipt) return;
   std::string error;
   if (!writeAppReceipt(*receipt, store.settingsFile(), &error)) {
-    log("Store: purchase " + identifier + " failed: " + error);
+    log(LogLevel::warning, "Store: purchase " + identifier + " failed: " + error);
     fail(identifier, {StoreError::unknown, "The receipt could not be written"});
     return;
   }
@@ -265,7 +265,7 @@ void PaymentQueue::Impl::finish(const std::string& identifier) {
     auto it = find(identifier);
     if (it == transactions.end()) return;
     if (isOpen(it->transaction.transactionState)) {
-      log("Store: transaction " + identifier + " is still in progress and cannot be finished");
+      log(LogLevel::warning, "Store: transaction " + identifier + " is still in progress and cannot be finished");
       return;
     }
     transactions.erase(it);
@@ -316,7 +316,7 @@ std::optional<PaymentTransaction> PaymentQueue::Impl::settle(const std::string& 
 
 bool PaymentQueue::Impl::save(const std::vector<StoredTransaction>& all) {
   if (TransactionFile::write(all)) return true;
-  log("Store: cannot write " + TransactionFile::path().string() +
+  log(LogLevel::error, "Store: cannot write " + TransactionFile::path().string() +
       "; the queue's last change is in memory only");
   return false;
 }

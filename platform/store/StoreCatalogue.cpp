@@ -48,19 +48,19 @@ StoreCatalogue StoreCatalogue::load() {
   StoreCatalogue catalogue;
   std::optional<std::filesystem::path> file = Bundle::main()->pathForResource("StoreCatalogue", "plist");
   if (!file) {
-    log("Store: no StoreCatalogue.plist in the main bundle; no products on sale");
+    log(LogLevel::warning, "Store: no StoreCatalogue.plist in the main bundle; no products on sale");
     return catalogue;
   }
   std::string error;
   std::optional<Value> entries = readPropertyListFile(file->string(), &error);
   if (!entries || !entries->is_array()) {
-    log("Store: StoreCatalogue.plist is not an array of products: " + error);
+    log(LogLevel::error, "Store: StoreCatalogue.plist is not an array of products: " + error);
     return catalogue;
   }
   for (std::size_t i = 0; i < entries->size(); ++i) {
     std::optional<Product> product = productOf((*entries)[i]);
     if (!product || catalogue.product(product->productIdentifier)) {
-      log("Store: StoreCatalogue.plist entry " + std::to_string(i) +
+      log(LogLevel::warning, "Store: StoreCatalogue.plist entry " + std::to_string(i) +
           " skipped: identifier, price or title invalid, or a repeated identifier");
       continue;
     }

@@ -54,7 +54,7 @@ std::optional<StoredTransaction> transactionOf(const Value& entry) {
 }
 
 void moveAside(const std::filesystem::path& file, const std::string& reason) {
-  log("Store: " + file.string() + " is unreadable (" + reason + "); moved aside");
+  log(LogLevel::error, "Store: " + file.string() + " is unreadable (" + reason + "); moved aside");
   std::error_code ec;
   std::filesystem::rename(file, file.string() + ".unreadable", ec);
 }
@@ -79,7 +79,7 @@ std::vector<StoredTransaction> TransactionFile::read() {
     if (std::optional<StoredTransaction> stored = transactionOf(entry)) {
       transactions.push_back(std::move(*stored));
     } else {
-      log("Store: an unreadable entry of " + file.string() + " was skipped");
+      log(LogLevel::warning, "Store: an unreadable entry of " + file.string() + " was skipped");
     }
   }
   return transactions;

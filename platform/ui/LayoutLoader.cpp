@@ -229,7 +229,7 @@ std::optional<Value> readDocument(const fs::path& file, std::string* error) {
 
 template <class T>
 std::optional<T> failed(const std::string& message, std::string* error) {
-  log("layout: " + message);
+  log(LogLevel::error, "layout: " + message);
   if (error) *error = message;
   return std::nullopt;
 }

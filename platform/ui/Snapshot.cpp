@@ -68,7 +68,7 @@ void screenReached(const std::string& name) {
     RunLoop::main().postAfter(std::max(0.0, end - clock().uptime()), [file] {
       std::error_code ec;
       std::filesystem::create_directories(file.parent_path(), ec);
-      if (!writeScreenSnapshot(file)) log("snapshot: cannot write " + file.string());
+      if (!writeScreenSnapshot(file)) log(LogLevel::warning, "snapshot: cannot write " + file.string());
     });
   });
 }

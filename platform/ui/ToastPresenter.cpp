@@ -12,7 +12,7 @@ namespace platform {
 std::shared_ptr<View> presentToast(const std::string& message) {
   auto window = Application::shared().keyWindow();
   if (!window) {
-    log("toast without a key window: " + message);
+    log(LogLevel::warning, "toast without a key window: " + message);
     return nullptr;
   }
   Size area = window->bounds().size;

@@ -152,7 +152,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
                              std::function<void()> completion) {
   auto window = view_ ? view_->window() : nullptr;
   if (!controller || presented_ || !window) {
-    log("present: refused for " + className() + (presented_ ? " (already presenting)" : " (not in a window)"));
+    log(LogLevel::warning, "present: refused for " + className() + (presented_ ? " (already presenting)" : " (not in a window)"));
     return;
   }
   presented_ = controller;

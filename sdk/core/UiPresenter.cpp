@@ -10,9 +10,9 @@ namespace {
 
 class LoggingPresenter final : public UiPresenter {
  public:
-  void setPasteboardString(const std::string&) override { platform::log("no presenter: pasteboard not set"); }
-  void showSystemToast(const std::string& text) override { platform::log("no presenter: toast " + text); }
-  void showMessage(const std::string& text) override { platform::log("no presenter: message " + text); }
+  void setPasteboardString(const std::string&) override { platform::log(platform::LogLevel::warning, "no presenter: pasteboard not set"); }
+  void showSystemToast(const std::string& text) override { platform::log(platform::LogLevel::warning, "no presenter: toast " + text); }
+  void showMessage(const std::string& text) override { platform::log(platform::LogLevel::warning, "no presenter: message " + text); }
 };
 
 struct Slot {

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/store/ProductsRequest.h"
 #include "platform/store/StoreSimulation.h"
 #include "tests/platform/store/StoreFixture.h"
@@ -78,12 +81,20 @@ TEST_F(ProductsRequestTest, CatalogueEntriesThatBreakTheRulesAreSkipped) {
       {{"price", "1"}},
       "gems.60",
   }));
+  std::vector<platform::LogLevel> skipLevels;
+  platform::setLevelledLogSink([&skipLevels](platform::LogLevel level, const std::string& line) {
+    if (line.find("skipped") != std::string::npos) skipLevels.push_back(level);
+  });
   auto delegate = std::make_shared<RequestRecorder>();
   ask({"ok", "real", "negative", "exponent", "bare point", "no price", "title number"}, delegate);
   RunLoop::main().runUntilIdle();
+  platform::setLogSink(nullptr);
   EXPECT_EQ(delegate->response().products, (std::vector<Product>{{"ok", "12.50", ""}}));
   EXPECT_EQ(delegate->response().invalidProductIdentifiers.size(), 6u);
   EXPECT_TRUE(env.log().contains("StoreCatalogue.plist entry 1 skipped"));
+  // A game's log sink hears the store's own faults as warnings, not as plain lines.
+  EXPECT_FALSE(skipLevels.empty());
+  for (auto level : skipLevels) EXPECT_EQ(level, platform::LogLevel::warning);
 }
 
 TEST_F(ProductsRequestTest, FailingRequestReportsAnErrorWithoutFinishing) {
