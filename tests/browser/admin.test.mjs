@@ -3,10 +3,10 @@
 //
 //   node admin.test.mjs CASE DEVSERVER CODEC OUT_DIR
 //
-// A case fails on a failed check, on any console error or uncaught page error, and when a page is
-// wider than the window. Each case saves a screenshot, OUT_DIR/CASE.png.
+// A case fails on a failed check, on an uncaught page error, on any console error it did not
+// announce, and when a page is wider than the window. Each case saves a screenshot, OUT_DIR/CASE.png.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -122,6 +122,27 @@ const cases = {
     assert.equal(await page.locator('#row-keltar_adult').count(), 1);
   },
 
+  async ExportAndImportTheState(page, base, expectConsoleError) {
+    await page.goto(`${base}admin/state`);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('link', { name: /导出/ }).click()]);
+    const saved = join(outDir, 'exported-state.json');
+    await download.saveAs(saved);
+    await api(base, 'POST', 'accounts', { username: 'after_export', password: 'secret12' });
+    const form = page.locator('form#import');
+    await form.locator('input[type=file]').setInputFiles(saved);
+    await submitAndWait(page, form.getByRole('button', { name: '导入并替换' }));
+    await page.locator('.msg', { hasText: '已导入' }).waitFor();
+    assert.equal((await fetch(`${base}admin/api/accounts/after_export`)).status, 404);
+    const bad = join(outDir, 'bad-state.json');
+    writeFileSync(bad, JSON.stringify({ format: 'keltar-devserver-state', version: 99, tables: {} }));
+    // Chromium reports the refusal (400) of the import's fetch on the console.
+    expectConsoleError(/status of 400/);
+    await form.locator('input[type=file]').setInputFiles(bad);
+    await submitAndWait(page, form.getByRole('button', { name: '导入并替换' }));
+    await page.locator('.msg', { hasText: '失败：version 99 is not 1' }).waitFor();
+    assert.equal((await api(base, 'GET', 'accounts/keltar_adult')).ok, true);
+  },
+
   async ReadADecodedRequestInTheInspector(page, base) {
     await sdkPost(base, 'login/dologin', loginParams);
     await api(base, 'POST', 'faults', { path: 'login/dologin', kind: 'status', status: 500, count: 1 });
@@ -193,16 +214,23 @@ async function main() {
   const problems = [];
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-    page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
+    const expected = [];
+    page.on('console', (message) => {
+      if (message.type() !== 'error') return;
+      const allowed = expected.findIndex((pattern) => pattern.test(message.text()));
+      if (allowed >= 0) expected.splice(allowed, 1);
+      else problems.push(`console: ${message.text()}`);
+    });
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     page.setDefaultTimeout(10000);
     try {
-      await run(page, base);
+      await run(page, base, (pattern) => expected.push(pattern));
       await fitsWidth(page);
     } finally {
       await page.screenshot({ path: join(outDir, `${caseName}.png`), fullPage: true });
     }
     assert.deepEqual(problems, [], 'the page logged errors');
+    assert.deepEqual(expected, [], 'an expected console error did not come');
   } finally {
     await browser.close();
     child.kill('SIGTERM');
