@@ -203,11 +203,12 @@ AdminResult FaultRules::addSpec(std::string_view spec) {
   if (parts.size() < 2 || parts.size() > 3) return error(400, "a fault is PATH:KIND[:VALUE][xCOUNT]");
   Value request = {{"path", parts[0]}};
   std::string& last = parts.back();
+  // "x" and digits end the last part with a count; any other "x" belongs to the part.
   if (std::size_t x = last.rfind('x'); x != std::string::npos && x > 0) {
-    std::optional<std::int64_t> count = wholeNumber(std::string_view(last).substr(x + 1));
-    if (!count) return error(400, "the count after x must be a whole number");
-    request["count"] = *count;
-    last.resize(x);
+    if (std::optional<std::int64_t> count = wholeNumber(std::string_view(last).substr(x + 1))) {
+      request["count"] = *count;
+      last.resize(x);
+    }
   }
   request["kind"] = parts[1];
   if (parts.size() == 3) {

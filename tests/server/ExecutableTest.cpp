@@ -73,18 +73,30 @@ TEST_F(ExecutableTest, HelpPrintsUsageAndSucceeds) {
     EXPECT_EQ(waitExit(p.pid), 0);
     close(p.out);
     EXPECT_EQ(text.rfind("usage: keltar-devserver", 0), 0u) << text;
-    for (const char* option : {"--port", "--bind", "--db", "--settings", "--store-settings", "--seed-file", "--seed"}) {
+    for (const char* option : {"--port", "--bind", "--db", "--settings", "--store-settings", "--seed-file", "--seed",
+                               "--import", "--fault"}) {
       EXPECT_NE(text.find(option), std::string::npos) << option;
     }
   }
 }
 
 TEST_F(ExecutableTest, AStartFailureExitsWithItsReason) {
-  Process p = spawn({"--port", "0", "--db", (env.dataDir() / "dev.db").string(), "--settings", "/no/such.plist"}, err);
-  ASSERT_GT(p.pid, 0);
-  EXPECT_EQ(waitExit(p.pid), 1);
-  close(p.out);
-  EXPECT_NE(contents(err).find("keltar-devserver: "), std::string::npos);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--settings", "/no/such.plist"}, "keltar-devserver: "},
+      {{"--fault", "login/dologin:explode"}, "--fault login/dologin:explode: kind must be one of"},
+      {{"--fault", "login/nothing:drop"}, "unknown endpoint path login/nothing"},
+      {{"--import", "/no/such.json"}, "cannot import /no/such.json"},
+  };
+  for (const auto& [arguments, reason] : cases) {
+    SCOPED_TRACE(arguments.back());
+    std::vector<std::string> all = {"--port", "0", "--db", (env.dataDir() / "dev.db").string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    Process p = spawn(all, err);
+    ASSERT_GT(p.pid, 0);
+    EXPECT_EQ(waitExit(p.pid), 1);
+    close(p.out);
+    EXPECT_NE(contents(err).find(reason), std::string::npos) << contents(err);
+  }
 }
 
 }  // namespace
