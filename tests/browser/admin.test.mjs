@@ -176,7 +176,8 @@ const cases = {
     await page.reload();
     await submitAndWait(page, page.getByRole('button', { name: '进入未成年禁玩时段' }));
     const closed = await api(base, 'GET', 'clock');
-    assert.match(closed.at, /T21:00:00\+08:00$/);
+    // The operator's clock runs on from 21:00 while the page answers: allow a loaded machine half a minute.
+    assert.match(closed.at, /T21:00:[0-2]\d\+08:00$/);
     assert.equal(await page.locator('#operator-time').textContent(), closed.at.slice(0, 10) + ' 21:00');
     await submitAndWait(page, page.getByRole('button', { name: '回到真实时间' }));
     assert.equal((await api(base, 'GET', 'clock')).offset_seconds, 0);
