@@ -10,6 +10,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sodium.h"
 
@@ -82,10 +83,8 @@ std::optional<Bytes> KeyStore::loadOrCreateKey() {
     }
     Bytes key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), key.size());
-    if (!writeFileAtomically(keyPath_, key, kSecretMode)) {
-      log("KeyStore: cannot create " + keyPath_);
-      return std::nullopt;
-    }
+    // Queued ahead of every store file sealed with it.
+    PersistenceQueue::shared().write(keyPath_, key, kSecretMode);
     return key;
   }
   if (!S_ISREG(info.st_mode) || (info.st_mode & 0777) != kSecretMode) {
@@ -118,6 +117,8 @@ bool KeyStore::setAside() {
 // call that finds it reports the store unavailable, later calls see an empty store.
 bool KeyStore::ensureLoaded() {
   if (loaded_) return true;
+  removeStaleTemporaries(keyPath_);
+  removeStaleTemporaries(storePath_);
   if (!ensureSodium()) {
     log("KeyStore: libsodium cannot be initialised; the key store is unavailable");
     return false;
@@ -156,10 +157,7 @@ bool KeyStore::persist() {
   }
   Bytes sealed = seal(*plain, key_);
   sodium_memzero(plain->data(), plain->size());
-  if (!writeFileAtomically(storePath_, sealed, kSecretMode)) {
-    log("KeyStore: cannot write " + storePath_);
-    return false;
-  }
+  PersistenceQueue::shared().write(storePath_, std::move(sealed), kSecretMode);
   return true;
 }
 

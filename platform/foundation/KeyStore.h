@@ -1,7 +1,8 @@
 #pragma once
 // The secure key store: generic-password items keyed by (service, account), encrypted at rest.
 // The items live in one file of the data directory ("KeyStore.bin"), sealed with libsodium's
-// secretbox; the key is in a 0600 file beside it ("KeyStore.key"). Writes are atomic. Thread-safe.
+// secretbox; the key is in a 0600 file beside it ("KeyStore.key"). Reads come from memory; writes
+// go behind on the persistence queue, atomic and durable, in order. Thread-safe.
 // A store file that does not open with the key is moved aside to "KeyStore.bin.corrupt" (never
 // overwritten); the call that finds it reports unavailable and the store starts empty.
 #include <mutex>
@@ -48,6 +49,7 @@ class KeyStore {
   bool setAside();
   // Sets the item and writes the store; the caller holds the lock.
   KeyStoreStatus store(const KeyStoreQuery& query, const Bytes& data);
+  // Queues the sealed items; false when they cannot be encoded.
   bool persist();
 
   std::mutex mutex_;

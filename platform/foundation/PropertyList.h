@@ -1,6 +1,7 @@
 #pragma once
 // Property lists (XML and binary) over libplist, mapped onto Value: dictionaries, arrays, texts,
 // integers, reals, booleans, bytes (binary Value) and dates (read as seconds since 1970).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,12 @@ std::optional<Bytes> writePropertyList(const Value& v, PlistFormat format, std::
 
 // Writes `data` to `path` so that a crash leaves the old or the new file, never a torn one:
 // temporary file, fsync, rename, fsync of the directory. Returns false on any failure.
-// `mode` is the new file's permission bits.
-bool writeFileAtomically(const std::string& path, const Bytes& data, unsigned mode = 0644);
+// `mode` is the new file's permission bits. `beforeRename`, when set, runs once the temporary file
+// is filled and synced, just before it replaces the file (tests kill the process there).
+bool writeFileAtomically(const std::string& path, const Bytes& data, unsigned mode = 0644,
+                         const std::function<void()>& beforeRename = {});
+// Removes what writes of `path` killed before their rename left: its temporary files
+// (".NAME.XXXXXX" beside it). Call it at start, before anything writes the file.
+void removeStaleTemporaries(const std::string& path);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ UserDefaults::UserDefaults()
 }
 
 void UserDefaults::load() {
+  removeStaleTemporaries(path_);
   if (!fileExistsAtPath(path_)) return;
   std::string error;
   auto stored = readPropertyListFile(path_, &error);
@@ -28,13 +30,17 @@ void UserDefaults::load() {
       "); starting with empty defaults");
 }
 
-bool UserDefaults::persist(const Value& contents) {
+// The caller holds the lock, so the queue receives the states in the order memory took them.
+void UserDefaults::persist() {
   std::string error;
-  auto bytes = writePropertyList(contents, PlistFormat::binary, &error);
-  bool ok = bytes && writeFileAtomically(path_, *bytes);
-  if (!ok) log("UserDefaults: cannot write " + path_ + (error.empty() ? "" : ": " + error));
-  unsaved_ = !ok;
-  return ok;
+  auto bytes = writePropertyList(contents_, PlistFormat::binary, &error);
+  if (!bytes) {
+    log("UserDefaults: cannot encode " + path_ + ": " + error);
+    unsaved_->store(true);
+    return;
+  }
+  PersistenceQueue::shared().write(path_, std::move(*bytes), 0644,
+                                   [unsaved = unsaved_](bool written) { unsaved->store(!written); });
 }
 
 std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
@@ -56,14 +62,14 @@ void UserDefaults::setObject(const std::string& key, const std::optional<Value>&
     return;
   }
   contents_[key] = *value;
-  persist(contents_);
+  persist();
 }
 
 void UserDefaults::removeObject(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!contents_.contains(key)) return;
   contents_.erase(key);
-  persist(contents_);
+  persist();
 }
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
@@ -84,7 +90,9 @@ void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, 
 
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
-  return !unsaved_ || persist(contents_);
+  if (!unsaved_->load()) return true;
+  persist();
+  return false;
 }
 
 }  // namespace platform

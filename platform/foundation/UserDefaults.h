@@ -1,8 +1,11 @@
 #pragma once
 // The application's user-defaults store: one property-list file in the data directory
-// ("UserDefaults.plist"). Every write replaces the file atomically and durably, so synchronize()
-// has nothing left to do. Thread-safe.
+// ("UserDefaults.plist"). Reads come from memory and see every write at once; each write hands
+// the new contents to the persistence queue, which replaces the file atomically and durably off
+// the caller's thread (PersistenceQueue::afterQueuedWrites waits for it). Thread-safe.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,19 +32,21 @@ class UserDefaults {
   bool boolForKey(const std::string& key) const;
   void setBool(const std::string& key, bool value);
 
-  // True when the stored file matches memory (every write is already durable).
+  // Never waits: false when the last write that finished failed, in which case the contents are
+  // queued again; true otherwise (every write is already on its way).
   bool synchronize();
 
  private:
   friend struct SingletonAccess;
   UserDefaults();
   void load();
-  bool persist(const Value& contents);
+  void persist();
 
   mutable std::mutex mutex_;
   Value contents_;
   std::string path_;
-  bool unsaved_ = false;  // the last write failed; synchronize() retries it
+  // Set by the queue when the last write that finished failed; outlives this store.
+  std::shared_ptr<std::atomic<bool>> unsaved_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace platform

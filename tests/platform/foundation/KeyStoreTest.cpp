@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -70,6 +71,7 @@ TEST(KeyStoreTest, AFileThatDoesNotOpenIsKeptAsideNotOverwritten) {
   TestEnvironment env;
   ASSERT_EQ(KeyStore::shared().add(item("s", "a"), "old"), KeyStoreStatus::success);
   auto path = env.dataDir() / "KeyStore.bin";
+  PersistenceQueue::shared().waitUntilIdleForTesting();
   Bytes tampered = *readFile(path.string());
   tampered[tampered.size() / 2] ^= 0x01;
   ASSERT_TRUE(writeFileAtomically(path.string(), tampered, 0600));
@@ -93,6 +95,7 @@ TEST(KeyStoreTest, AKeyFileWithWrongModeOrSizeLeavesTheStoreUnavailableAndUntouc
   ASSERT_EQ(KeyStore::shared().add(item("s", "a"), "kept"), KeyStoreStatus::success);
   auto keyPath = env.dataDir() / "KeyStore.key";
   auto storePath = env.dataDir() / "KeyStore.bin";
+  PersistenceQueue::shared().waitUntilIdleForTesting();
   const Bytes key = *readFile(keyPath.string());
   const Bytes sealed = *readFile(storePath.string());
   struct Case {

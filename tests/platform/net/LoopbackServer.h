@@ -6,12 +6,11 @@
 // closes its kept-alive connections, and stopping the server does not wait for them to idle out.
 #include <httplib.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "tests/support/Gate.h"
 
 namespace platform::testing {
 
@@ -45,33 +44,6 @@ class LoopbackServer {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
-};
-
-// Holds server handlers until the test releases them (or a generous bound passes), so a test can
-// keep a request in flight without the server sleeping on a timer.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait_for(lock, std::chrono::seconds(30), [this] { return open_; });
-  }
-  void waitForWaiters(int count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(30), [&] { return waiting_ >= count; });
-  }
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int waiting_ = 0;
-  bool open_ = false;
 };
 
 }  // namespace platform::testing

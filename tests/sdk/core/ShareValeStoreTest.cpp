@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "sdk/core/ShareVale.h"
@@ -79,6 +80,7 @@ TEST_F(ShareValeStoreTest, PasswordIsKeptInTheKeyStoreAndNeverInUserDefaults) {
   share().setPassWord("s3cret-pw");
   EXPECT_EQ(defaults().objectForKey("VQ_pwd"), std::nullopt);
   EXPECT_EQ(VQKeyChain::load("VQ_pwd"), Value("s3cret-pw"));
+  platform::PersistenceQueue::shared().waitUntilIdleForTesting();
   const std::optional<std::string> file = platform::readFile((env.dataDir() / "UserDefaults.plist").string());
   ASSERT_TRUE(file);
   EXPECT_EQ(file->find("s3cret-pw"), std::string::npos);
