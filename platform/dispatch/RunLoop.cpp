@@ -9,6 +9,7 @@
 
 #include "platform/dispatch/ActivityCounter.h"
 #include "platform/dispatch/TimerHeap.h"
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/ProcessSingleton.h"
 
 namespace platform {
@@ -223,6 +224,14 @@ bool RunLoop::Impl::drive(RunLoop& loop, const std::function<bool()>& done, Seco
     }
     sync->wake.wait_until(lock, std::min(cap, steadyAt(std::min(deadline, next.value_or(deadline)))));
   }
+}
+
+void afterQueuedWrites(Task task) {
+  auto activity = std::make_shared<Activity>(RunLoop::main().beginActivity());
+  PersistenceQueue::shared().afterQueuedWrites([activity, task = std::move(task)] {
+    task();
+    activity->end();
+  });
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/ProcessSingleton.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/ResponseCache.h"
@@ -36,6 +37,10 @@ struct CompletionRegistry {
   std::mutex mutex;
   std::unordered_map<HttpRequestId, Entry> entries;
 
+  bool contains(HttpRequestId id) {
+    std::lock_guard lock(mutex);
+    return entries.contains(id);
+  }
   // The request's entry, taken out; its completion is empty when the request is no longer pending.
   Entry take(HttpRequestId id) {
     std::lock_guard lock(mutex);
@@ -62,6 +67,7 @@ struct HttpSession::Impl {
   ~Impl();
 
   void run();
+  void enqueue(std::unique_ptr<CurlTransfer> transfer);
   void requestAbort(HttpRequestId id);
   void timeOut(HttpRequestId id, Seconds timeout);
   void start(std::unique_ptr<CurlTransfer> transfer);
@@ -108,6 +114,15 @@ HttpSession::Impl::~Impl() {
   for (const auto& [id, entry] : dropped) mainLoop.cancel(entry.timeout);
 }
 
+// Hands the transfer to the session's thread; any thread.
+void HttpSession::Impl::enqueue(std::unique_ptr<CurlTransfer> transfer) {
+  {
+    std::lock_guard lock(mutex);
+    inbox.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(multi);
+}
+
 // Asks the session's thread to drop the transfer; any thread.
 void HttpSession::Impl::requestAbort(HttpRequestId id) {
   {
@@ -147,6 +162,7 @@ void HttpSession::Impl::run() {
 }
 
 void HttpSession::Impl::start(std::unique_ptr<CurlTransfer> transfer) {
+  if (!registry->contains(transfer->id)) return;  // cancelled or timed out before it could start
   if (transfer->cache) {
     if (auto cached = transfer->cache->lookup(transfer->request)) {
       deliver(std::move(transfer), std::move(*cached));
@@ -224,13 +240,12 @@ HttpRequestId HttpSession::send(HttpRequest request, HttpCompletion completion) 
     impl_->registry->entries.emplace(id, CompletionRegistry::Entry{std::move(completion), timer});
   }
   const bool cacheable = request.method == "GET";
-  auto transfer = std::make_unique<CurlTransfer>(id, std::move(request), cacheable ? cache() : nullptr,
-                                                 impl_->mainLoop.beginActivity());
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->inbox.push_back(std::move(transfer));
-  }
-  curl_multi_wakeup(impl_->multi);
+  auto transfer = std::make_shared<std::unique_ptr<CurlTransfer>>(std::make_unique<CurlTransfer>(
+      id, std::move(request), cacheable ? cache() : nullptr, impl_->mainLoop.beginActivity()));
+  // What was stored before the request is durable before the server hears of it.
+  PersistenceQueue::shared().afterQueuedWrites([weak = std::weak_ptr(impl_), transfer] {
+    if (auto impl = weak.lock()) impl->enqueue(std::move(*transfer));
+  });
   return id;
 }
 

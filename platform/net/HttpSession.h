@@ -8,6 +8,11 @@
 // (RunLoop::holdActivitiesInFlight), so a slow reply is never timed out by a jump. curl keeps a
 // real-time cap of the time-out plus curlGraceSeconds, for a loop that stops turning.
 //
+// A request goes out only once every write queued on the persistence queue before it was sent is
+// durable (it waits there, never the caller): a record stored before a request, such as the
+// device id it carries or the pending purchase whose receipt it posts, survives a crash after
+// the server heard of it.
+//
 // Reply bodies, after decompression, are capped at maxBodyBytes (16 MiB): a larger reply fails
 // with HttpErrorCode::tooLarge, so a broken or hostile server cannot exhaust memory.
 #include <cstdint>

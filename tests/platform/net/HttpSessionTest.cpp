@@ -5,13 +5,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PersistenceQueue.h"
 #include "platform/net/ResponseCache.h"
 #include "tests/platform/net/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -191,6 +195,32 @@ TEST_F(HttpSessionTest, ASlowReplyIsNotTimedOutByAJump) {
   EXPECT_EQ(clock().uptime(), 0);
   // Its time-out timer went with the reply: nothing is left but the later timer.
   EXPECT_EQ(RunLoop::main().nextTimerUptime(), 1);
+}
+
+// What was stored before a request is durable before the server hears of it. The write is held
+// at its rename until the request reaches the server, or a bound passes: a session that did not
+// wait would let the server see no record.
+TEST_F(HttpSessionTest, ARequestGoesOutOnlyOnceTheWritesBeforeItAreDurable) {
+  const std::string record = (env.dataDir() / "record").string();
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::optional<std::optional<std::string>> seenByServer;
+  server.server().Get("/record", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    seenByServer = readFile(record);
+    arrived.notify_all();
+    res.set_content("ok", "text/plain");
+  });
+  server.start();
+  PersistenceQueue::shared().setBeforeRenameHookForTesting([&](const std::string&, const Bytes&) {
+    std::unique_lock lock(mutex);
+    arrived.wait_for(lock, std::chrono::milliseconds(200), [&] { return seenByServer.has_value(); });
+  });
+  PersistenceQueue::shared().write(record, "filed");
+  EXPECT_EQ(get("/record").body, "ok");
+  PersistenceQueue::shared().setBeforeRenameHookForTesting(nullptr);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seenByServer, std::optional<std::optional<std::string>>(std::string("filed")));
 }
 
 TEST_F(HttpSessionTest, RefusesABodyBeyondTheCapAfterDecoding) {
