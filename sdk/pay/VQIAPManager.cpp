@@ -232,8 +232,8 @@ void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const Paymen
   queue.finishTransaction(transaction);
 }
 
-// Files the receipt as a pending order before the transaction is finished, so that a
-// verification that never gets an answer is retried at the next launch.
+// Files the receipt as a pending order, durably, before it is posted and the transaction is
+// finished, so that a verification that never gets an answer is retried at the next launch.
 void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
                                                         const PaymentTransaction& transaction,
                                                         const IapOrder& order, bool report) {
@@ -244,10 +244,13 @@ void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& 
     return;
   }
   ShareVale::sharedInstance().saveUserIapOrderId(order.orderId, receipt, order.money);
-  reached(VerificationStep::receiptFiled);
-  postReceipt(order, *receipt, report);
-  reached(VerificationStep::verificationPosted);
-  queue.finishTransaction(transaction);
+  // The receipt goes out, and the store forgets the transaction, only once the record is durable.
+  platform::afterQueuedWrites([self = shared_from_this(), &queue, transaction, order, receipt = *receipt, report] {
+    self->reached(VerificationStep::receiptFiled);
+    self->postReceipt(order, receipt, report);
+    self->reached(VerificationStep::verificationPosted);
+    queue.finishTransaction(transaction);
+  });
 }
 
 // The answer removes the pending order that was posted with this receipt, whatever order is

@@ -47,7 +47,7 @@ class VQIAPManager : public platform::TransactionObserver,
   // The steps between a paid transaction and its verified answer.
   enum class VerificationStep {
     transactionPaid,     // the store reports the payment made; nothing is filed yet
-    receiptFiled,        // the receipt is filed as a pending order
+    receiptFiled,        // the receipt is filed as a pending order, durably
     verificationPosted,  // the receipt is posted, the transaction not yet finished
     answerArrived,       // the server answered; the pending list is not yet changed
   };
