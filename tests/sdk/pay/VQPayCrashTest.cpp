@@ -10,7 +10,6 @@
 // parent, which then plays the next launch on the same data directory.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,8 +32,7 @@
 #include "sdk/pay/VQPayUntil.h"
 #include "sdk/protocol/SDKSettings.h"
 #include "tests/sdk/pay/PayFixture.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace keltar::testing {
 namespace {
@@ -59,25 +57,6 @@ void PrintTo(const KillPoint& kill, std::ostream* out) {
   *out << static_cast<int>(kill.step) << (kill.inWrite ? " in the write" : "");
 }
 
-// Starts this program for the child case with the given variables added to the environment and
-// gives how it ended (waitpid's status), or -1 when it could not be started.
-int runChild(const std::vector<std::string>& variables) {
-  std::vector<std::string> arguments = {"/proc/self/exe", std::string("--gtest_filter=") + kChildCase};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> added = variables;
-  std::vector<char*> envp;
-  for (char** variable = environ; *variable; ++variable) envp.push_back(*variable);
-  for (std::string& variable : added) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return status;
-}
-
 class VQPayCrashTest : public PayFixture, public ::testing::WithParamInterface<KillPoint> {
  protected:
   std::string onlyOrder() {
@@ -89,7 +68,7 @@ class VQPayCrashTest : public PayFixture, public ::testing::WithParamInterface<K
 
 TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
   const KillPoint kill = GetParam();
-  const int status = runChild({std::string(kDataVariable) + "=" + env.dataDir().string(),
+  const int status = runChild(kChildCase, {std::string(kDataVariable) + "=" + env.dataDir().string(),
                                std::string(kBundleVariable) + "=" + env.bundleDir().string(),
                                std::string(kApiVariable) + "=" + server.apiBaseURL(),
                                std::string(kStepVariable) + "=" + std::to_string(static_cast<int>(kill.step)),
@@ -136,6 +115,7 @@ TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
   EXPECT_EQ(orderState(orderId), "credited");
   EXPECT_EQ(orders().size(), 2u);
   EXPECT_TRUE(pendingOrders().empty());
+  EXPECT_EQ(temporariesIn(env.dataDir()), std::vector<std::string>{}) << "left by the killed write, removed at start";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, VQPayCrashTest,
