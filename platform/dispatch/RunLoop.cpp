@@ -227,10 +227,17 @@ bool RunLoop::Impl::drive(RunLoop& loop, const std::function<bool()>& done, Seco
 }
 
 void afterQueuedWrites(Task task) {
-  auto activity = std::make_shared<Activity>(RunLoop::main().beginActivity());
-  PersistenceQueue::shared().afterQueuedWrites([activity, task = std::move(task)] {
+  RunLoop& loop = RunLoop::main();
+  if (loop.isMainThread() && PersistenceQueue::shared().isIdle()) {
     task();
-    activity->end();
+    return;
+  }
+  auto activity = std::make_shared<Activity>(loop.beginActivity());
+  PersistenceQueue::shared().afterQueuedWrites([&loop, activity, task = std::move(task)]() mutable {
+    loop.post([activity, task = std::move(task)] {
+      task();
+      activity->end();
+    });
   });
 }
 

@@ -115,8 +115,8 @@ class RunLoop {
 // Shorthands for the main loop.
 inline void postToMain(Task task) { RunLoop::main().post(std::move(task)); }
 inline TimerId postToMainAfter(Seconds delay, Task task) { return RunLoop::main().postAfter(delay, std::move(task)); }
-// Runs `task` once every write queued on the persistence queue so far is durable, on the
-// queue's thread (or at once on the caller's when nothing is queued): for what may act only on a
+// Runs `task` on the main loop once every write queued on the persistence queue so far is durable
+// (at once when nothing is queued and the caller is the main thread): for what may act only on a
 // stored record. Nobody waits for the disk meanwhile; the wait is an activity of the main loop,
 // so the test drivers see it.
 void afterQueuedWrites(Task task);

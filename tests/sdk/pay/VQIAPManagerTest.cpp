@@ -210,9 +210,15 @@ TEST_F(VQIAPManagerTest, TheAnswerRemovesThePendingOrderOfItsOwnReceipt) {
                                .value_or(""));
   SDKSettings::shared().setApiBaseURL(holding.apiBaseURL());
   VQIAPManager& manager = VQIAPManager::shareIAPManager();
+  bool posted = false;
+  manager.setStepHookForTesting([&](VQIAPManager::VerificationStep step) {
+    if (step == VQIAPManager::VerificationStep::verificationPosted) posted = true;
+  });
   manager.setOrderId(std::string("order-A"));
   manager.startPurchaseWithID(std::string(kProduct), results.handler());
 
+  ASSERT_TRUE(waitFor([&] { return posted; }));
+  manager.setStepHookForTesting(nullptr);
   ASSERT_TRUE(holding.waitForRequests(1));  // the receipt of order-A is posted and filed
   EXPECT_EQ(pendingOrders(), (std::vector<std::string>{"order-A", "order-B"}));
   manager.setOrderId(std::string("order-B"));  // the next purchase begins before the answer
