@@ -187,7 +187,14 @@ void VQIAPManager::purchasedTransaction(platform::PaymentQueue& queue, const Pay
     platform::log(platform::LogLevel::warning, "A purchase without a known order is left with the store: " + transaction.transactionIdentifier);
     return;
   }
-  verifyPurchaseWithPaymentTransaction(queue, transaction, *order, running);
+  // The receipt is this transaction's only now: the next purchase replaces it. The order kept with
+  // the transaction when it began is durable before the payment is acted on, so that a run killed
+  // from here on leaves the next launch the order to verify it under.
+  std::optional<std::string> receipt = platform::readFile(platform::appStoreReceiptPath().string());
+  platform::afterQueuedWrites(
+      [self = shared_from_this(), &queue, transaction, order = *order, receipt = std::move(receipt), running] {
+        self->verifyPurchaseWithPaymentTransaction(queue, transaction, order, receipt, running);
+      });
 }
 
 // The first transaction of the running product after its payment was queued is the payment's;
@@ -236,9 +243,9 @@ void VQIAPManager::failedTransaction(platform::PaymentQueue& queue, const Paymen
 // finished, so that a verification that never gets an answer is retried at the next launch.
 void VQIAPManager::verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
                                                         const PaymentTransaction& transaction,
-                                                        const IapOrder& order, bool report) {
+                                                        const IapOrder& order,
+                                                        const std::optional<std::string>& receipt, bool report) {
   reached(VerificationStep::transactionPaid);
-  std::optional<std::string> receipt = platform::readFile(platform::appStoreReceiptPath().string());
   if (!receipt) {
     if (report) handleActionWithType(PurchaseResult::verificationFailed);
     return;

@@ -90,10 +90,11 @@ class VQIAPManager : public platform::TransactionObserver,
   void handleActionWithType(PurchaseResult type);
   void purchasedTransaction(platform::PaymentQueue& queue, const platform::PaymentTransaction& transaction,
                             bool running);
-  // Files, posts and finishes; `report` gives the outcome to the running purchase's handler.
+  // Files `receipt` (the transaction's, nothing when the store gave none), posts it and finishes;
+  // `report` gives the outcome to the running purchase's handler.
   void verifyPurchaseWithPaymentTransaction(platform::PaymentQueue& queue,
                                             const platform::PaymentTransaction& transaction, const IapOrder& order,
-                                            bool report);
+                                            const std::optional<std::string>& receipt, bool report);
   void failedTransaction(platform::PaymentQueue& queue, const platform::PaymentTransaction& transaction);
   // Binds the running purchase to the transaction its payment produced; true when `transaction`
   // is that one.
