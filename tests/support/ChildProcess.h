@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/PersistenceQueue.h"
+
 extern char** environ;
 
 namespace keltar::testing {
 
 // Starts this program for `testCase` with `variables` ("NAME=value") added to the environment and
 // gives how it ended (waitpid's status), or -1 when it could not be started.
+// The child reads the files this process stored, so what is still queued for them is written first.
 inline int runChild(const std::string& testCase, const std::vector<std::string>& variables) {
+  platform::PersistenceQueue::shared().waitUntilIdleForTesting();
   std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_filter=" + testCase};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

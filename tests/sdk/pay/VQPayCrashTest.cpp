@@ -115,6 +115,7 @@ TEST_P(VQPayCrashTest, TheNextLaunchCreditsThePurchaseOnce) {
   EXPECT_EQ(orderState(orderId), "credited");
   EXPECT_EQ(orders().size(), 2u);
   EXPECT_TRUE(pendingOrders().empty());
+  platform::PersistenceQueue::shared().waitUntilIdleForTesting();  // this launch's own writes
   EXPECT_EQ(temporariesIn(env.dataDir()), std::vector<std::string>{}) << "left by the killed write, removed at start";
 }
 
