@@ -78,7 +78,7 @@ std::optional<Bytes> KeyStore::loadOrCreateKey() {
   struct stat info {};
   if (::lstat(keyPath_.c_str(), &info) != 0) {
     if (errno != ENOENT) {
-      log("KeyStore: cannot inspect " + keyPath_ + ": " + std::strerror(errno));
+      log(LogLevel::error, "KeyStore: cannot inspect " + keyPath_ + ": " + std::strerror(errno));
       return std::nullopt;
     }
     Bytes key(crypto_secretbox_KEYBYTES, '\0');
@@ -88,13 +88,14 @@ std::optional<Bytes> KeyStore::loadOrCreateKey() {
     return key;
   }
   if (!S_ISREG(info.st_mode) || (info.st_mode & 0777) != kSecretMode) {
-    log("KeyStore: " + keyPath_ + " must be a regular file with mode 0600; the key store is unavailable");
+    log(LogLevel::error,
+        "KeyStore: " + keyPath_ + " must be a regular file with mode 0600; the key store is unavailable");
     return std::nullopt;
   }
   auto key = readFile(keyPath_);
   if (!key || key->size() != crypto_secretbox_KEYBYTES) {
-    log("KeyStore: " + keyPath_ + " does not hold a key of " + std::to_string(crypto_secretbox_KEYBYTES) +
-        " bytes; the key store is unavailable");
+    log(LogLevel::error, "KeyStore: " + keyPath_ + " does not hold a key of " +
+                             std::to_string(crypto_secretbox_KEYBYTES) + " bytes; the key store is unavailable");
     return std::nullopt;
   }
   return key;
@@ -104,10 +105,11 @@ bool KeyStore::setAside() {
   std::string aside = storePath_ + ".corrupt";
   for (int n = 2; fileExistsAtPath(aside); ++n) aside = storePath_ + ".corrupt." + std::to_string(n);
   if (std::rename(storePath_.c_str(), aside.c_str()) != 0) {
-    log("KeyStore: " + storePath_ + " does not open and cannot be moved aside; the key store is unavailable");
+    log(LogLevel::error,
+        "KeyStore: " + storePath_ + " does not open and cannot be moved aside; the key store is unavailable");
     return false;
   }
-  log("KeyStore: " + storePath_ + " does not open with the current key; kept as " + aside +
+  log(LogLevel::warning, "KeyStore: " + storePath_ + " does not open with the current key; kept as " + aside +
       " and starting with an empty key store");
   return true;
 }
@@ -120,7 +122,7 @@ bool KeyStore::ensureLoaded() {
   removeStaleTemporaries(keyPath_);
   removeStaleTemporaries(storePath_);
   if (!ensureSodium()) {
-    log("KeyStore: libsodium cannot be initialised; the key store is unavailable");
+    log(LogLevel::error, "KeyStore: libsodium cannot be initialised; the key store is unavailable");
     return false;
   }
   auto key = loadOrCreateKey();
@@ -133,7 +135,7 @@ bool KeyStore::ensureLoaded() {
   }
   auto sealed = readFile(storePath_);
   if (!sealed) {
-    log("KeyStore: cannot read " + storePath_ + "; the key store is unavailable");
+    log(LogLevel::error, "KeyStore: cannot read " + storePath_ + "; the key store is unavailable");
     return false;
   }
   if (auto items = openSealed(*sealed, key_)) {
@@ -152,7 +154,7 @@ bool KeyStore::persist() {
   std::string error;
   auto plain = writePropertyList(items_, PlistFormat::binary, &error);
   if (!plain) {
-    log("KeyStore: cannot encode the items: " + error);
+    log(LogLevel::error, "KeyStore: cannot encode the items: " + error);
     return false;
   }
   Bytes sealed = seal(*plain, key_);

@@ -72,7 +72,7 @@ void PersistenceQueue::Impl::perform(Entry& entry) {
   std::function<void()> beforeThisRename;
   if (hook) beforeThisRename = [&] { hook(entry.path, entry.data); };
   const bool written = writeFileAtomically(entry.path, entry.data, entry.mode, beforeThisRename);
-  if (!written) log("PersistenceQueue: cannot write " + entry.path);
+  if (!written) log(LogLevel::error, "PersistenceQueue: cannot write " + entry.path);
   for (const WriteDone& done : entry.done) {
     if (done) done(written);
   }

@@ -26,7 +26,7 @@ void UserDefaults::load() {
     contents_ = std::move(*stored);
     return;
   }
-  log("UserDefaults: " + path_ + " is unreadable (" + (stored ? "not a dictionary" : error) +
+  log(LogLevel::warning, "UserDefaults: " + path_ + " is unreadable (" + (stored ? "not a dictionary" : error) +
       "); starting with empty defaults");
 }
 
@@ -35,7 +35,7 @@ void UserDefaults::persist() {
   std::string error;
   auto bytes = writePropertyList(contents_, PlistFormat::binary, &error);
   if (!bytes) {
-    log("UserDefaults: cannot encode " + path_ + ": " + error);
+    log(LogLevel::error, "UserDefaults: cannot encode " + path_ + ": " + error);
     unsaved_->store(true);
     return;
   }
@@ -58,7 +58,7 @@ void UserDefaults::setObject(const std::string& key, const std::optional<Value>&
   std::string error;
   // Checked before memory changes: a value the file cannot hold is refused, not half-stored.
   if (!writePropertyList(*value, PlistFormat::binary, &error)) {
-    log("UserDefaults: refusing to store \"" + key + "\": " + error);
+    log(LogLevel::warning, "UserDefaults: refusing to store \"" + key + "\": " + error);
     return;
   }
   contents_[key] = *value;
