@@ -7,6 +7,7 @@
 #include "keltar/KeltarSDK.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Value.h"
 #include "platform/render/Font.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutRegistry.h"
