@@ -84,6 +84,20 @@ bool opaqueFill(const LayerState& s, const Rect& extent, const cairo_matrix_t& t
   return whole(x0) && whole(y0) && whole(x1) && whole(y1);
 }
 
+// The device pixels a layer's own opaque background surely covers: the band between its rounded
+// corners, a pixel in from its edges (kept pixels and moving fills shift by up to half a pixel).
+PixelRect coveredByBackground(const LayerState& s, const cairo_matrix_t& toDevice) {
+  if (s.backgroundColor.alpha < 1 || !axisAligned(toDevice)) return {};
+  const double corner = std::clamp(s.cornerRadius, 0.0, std::min(s.bounds.size.width, s.bounds.size.height) / 2);
+  double x0 = s.bounds.minX(), y0 = s.bounds.minY() + corner, x1 = s.bounds.maxX(), y1 = s.bounds.maxY() - corner;
+  cairo_matrix_transform_point(&toDevice, &x0, &y0);
+  cairo_matrix_transform_point(&toDevice, &x1, &y1);
+  const double left = std::ceil(std::min(x0, x1)) + 1, top = std::ceil(std::min(y0, y1)) + 1;
+  const double right = std::floor(std::max(x0, x1)) - 1, bottom = std::floor(std::max(y0, y1)) - 1;
+  if (right <= left || bottom <= top || std::fabs(left) > 1e9 || std::fabs(top) > 1e9) return {};
+  return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
 }  // namespace
 
 struct Compositor::Op {
@@ -98,7 +112,12 @@ struct Compositor::Op {
   Rect rect;           // clipPush, fill: the shape in the layer's space
   double radius = 0;   // clipPush, fill: its corners
   PixelRect bounds;
-  bool opaque = false;
+  PixelRect hole;  // mask: pixels a picture above surely covers, left out
+  PixelRect solid;  // the pixels it covers with opaque colour, before any clip (not in a group)
+  bool opaque = false;  // covers its bounds with opaque colour
+  bool animated = false;  // of a layer that moves or changes by itself, or inside one
+  int clipNode = -1;      // the clips around it (Builder's clip nodes)
+  std::uint64_t sequence = 0;  // the order in which ops were made
   int parent = -1;  // the push this op sits in
   int match = -1;   // a push's pop, a pop's push
   std::uint64_t key = 0;
@@ -128,7 +147,8 @@ class Compositor::Builder {
   }
 
   std::vector<Op> ops;
-  Seconds next = kNever;
+  // When a frame would next find a change by itself: the soonest change of a layer that may show.
+  Seconds nextChange() const;
 
  private:
   struct Context {
@@ -136,9 +156,21 @@ class Compositor::Builder {
     PixelRect clip;
     std::uint64_t chain = 0;  // the clips and groups around
     int parent = -1;
+    int clipNode = -1;
     bool inGroup = false;
     bool roundClip = false;
+    bool animated = false;
   };
+  // A layer that changes by itself: when, and where whatever it draws must fall.
+  struct Mover {
+    Seconds change;
+    PixelRect clip;
+    int clipNode;
+    std::uint64_t after;  // ops made after its subtree's
+  };
+  bool isCovered(const Mover& m) const;
+  PixelRect reach(const Layer& layer, const LayerState& s, const Context& up, std::size_t from,
+                  std::uint64_t after) const;
 
   void visit(const Layer& layer, const Context& up, Seconds time, std::uint64_t parentKey, int instance);
   bool moving(std::uint64_t key, const cairo_matrix_t& toDevice);
@@ -147,13 +179,17 @@ class Compositor::Builder {
                  cairo_format_t format, const std::function<void(cairo_t*)>& draw, const Context& ctx, bool move,
                  Op::Kind kind = Op::paint, const Color& color = {});
   void silhouetteOp(const Layer& layer, const LayerState& s, std::uint64_t key, Seconds time, const Context& ctx);
-  void fillOp(const LayerState& s, std::uint64_t key, const Context& ctx);
+  void fillOp(const LayerState& s, std::uint64_t key, const Context& ctx, bool move);
   bool imageOp(const Layer& layer, const LayerState& s, std::uint64_t key, Seconds time, const Context& ctx);
   void ownOp(const Layer& layer, const LayerState& s, std::uint64_t key, Seconds time, const Context& ctx, bool move);
   void closeGroup(std::size_t at, double alpha);
   PixelRect visibleArea(const Rect& extent, const cairo_matrix_t& toDevice, const Context& ctx) const;
 
   Compositor& c_;
+  std::vector<Mover> movers_;
+  std::vector<int> clipParents_;  // each clip node's enclosing one
+  Seconds hiddenChange_ = kNever;
+  std::uint64_t sequence_ = 0;
   std::uint64_t frame_;
   PixelRect target_;
   long long large_;  // layers larger than this many pixels keep only the part near the screen
@@ -162,7 +198,8 @@ class Compositor::Builder {
 bool Compositor::Builder::moving(std::uint64_t key, const cairo_matrix_t& toDevice) {
   auto& slot = c_.records_[key];
   if (!slot) slot = std::make_unique<Record>();
-  const bool moved = slot->serial + 1 == c_.serial_ && !sameMatrix(slot->toDevice, toDevice);
+  // Moving: shown in the last frame too, elsewhere (a layer's first frame shows it at rest).
+  const bool moved = slot->serial != 0 && slot->serial + 1 == c_.serial_ && !sameMatrix(slot->toDevice, toDevice);
   slot->toDevice = toDevice;
   slot->serial = c_.serial_;
   return moved;
@@ -181,6 +218,11 @@ void Compositor::Builder::drawingOp(Op&& op, const Context& ctx) {
   if (op.bounds.isEmpty()) return;
   op.parent = ctx.parent;
   op.signature = hashCombine(hashDouble(hashMatrix(op.signature, op.matrix), op.alpha), ctx.chain);
+  if (ctx.inGroup) op.solid = {};
+  op.opaque = !op.solid.isEmpty() && !ctx.roundClip;
+  op.animated = ctx.animated;
+  op.clipNode = ctx.clipNode;
+  op.sequence = ++sequence_;
   ops.push_back(std::move(op));
 }
 
@@ -210,7 +252,7 @@ void Compositor::Builder::backingOp(Backing& backing, std::uint64_t key, std::ui
     if (area.isEmpty()) return;
     cairo_matrix_init_translate(&op.matrix, area.x, area.y);
     op.bounds = area;
-    op.opaque = format == CAIRO_FORMAT_RGB24;
+    if (format == CAIRO_FORMAT_RGB24) op.solid = area;
     const cairo_matrix_t toDevice = ctx.toDevice;
     const std::uint64_t frame = frame_;
     op.prepare = [&backing, contentKey, extent, toDevice, visible, format, draw, frame] {
@@ -222,23 +264,30 @@ void Compositor::Builder::backingOp(Backing& backing, std::uint64_t key, std::ui
     const Rect pixels{0, 0, double(cairo_image_surface_get_width(op.surface)),
                       double(cairo_image_surface_get_height(op.surface))};
     op.bounds = deviceBounds(pixels, op.matrix);
-    op.opaque = backing.isOpaque();
+    if (backing.isOpaque()) op.solid = op.bounds;
   }
-  op.opaque = op.opaque && kind == Op::paint && isPixelTranslation(op.matrix) && !ctx.inGroup && !ctx.roundClip;
+  if (kind != Op::paint || !isPixelTranslation(op.matrix)) op.solid = {};
   drawingOp(std::move(op), ctx);
 }
 
-void Compositor::Builder::fillOp(const LayerState& s, std::uint64_t key, const Context& ctx) {
+void Compositor::Builder::fillOp(const LayerState& s, std::uint64_t key, const Context& ctx, bool move) {
   Op op;
   op.kind = Op::fill;
   op.matrix = ctx.toDevice;
+  if (move && axisAligned(op.matrix)) {
+    // While it moves it shows on whole pixels, as kept pixels do: edges stay sharp and it covers.
+    double x = s.bounds.minX(), y = s.bounds.minY();
+    cairo_matrix_transform_point(&op.matrix, &x, &y);
+    op.matrix.x0 += std::round(x) - x;
+    op.matrix.y0 += std::round(y) - y;
+  }
   op.rect = s.bounds;
   op.radius = s.cornerRadius;
   op.color = s.backgroundColor;
   op.key = key;
   op.signature = hashDouble(hashColor(borderKey(s), s.backgroundColor), s.cornerRadius);
-  op.bounds = deviceBounds(s.bounds, ctx.toDevice);
-  op.opaque = s.backgroundColor.alpha >= 1 && opaqueFill(s, s.bounds, ctx.toDevice) && !ctx.inGroup && !ctx.roundClip;
+  op.bounds = deviceBounds(s.bounds, op.matrix);
+  if (s.backgroundColor.alpha >= 1 && opaqueFill(s, s.bounds, op.matrix)) op.solid = op.bounds;
   drawingOp(std::move(op), ctx);
 }
 
@@ -265,6 +314,7 @@ bool Compositor::Builder::imageOp(const Layer& layer, const LayerState& s, std::
   op.key = key;
   op.signature = hashCombine(0x1a, std::uint64_t(reinterpret_cast<std::uintptr_t>(&image)));
   op.bounds = deviceBounds({0, 0, double(image.pixelWidth()), double(image.pixelHeight())}, matrix);
+  if (image.isOpaque()) op.solid = op.bounds;
   drawingOp(std::move(op), ctx);
   return true;
 }
@@ -272,7 +322,7 @@ bool Compositor::Builder::imageOp(const Layer& layer, const LayerState& s, std::
 void Compositor::Builder::ownOp(const Layer& layer, const LayerState& s, std::uint64_t key, Seconds time,
                                 const Context& ctx, bool move) {
   const bool background = s.backgroundColor.isVisible();
-  if (background && !layer.hasContents()) return fillOp(s, key, ctx);
+  if (background && !layer.hasContents()) return fillOp(s, key, ctx, move);
   if (!background && imageOp(layer, s, key, time, ctx)) return;
   const cairo_format_t format = s.backgroundColor.alpha >= 1 && opaqueFill(s, layer.contentsExtent(s), ctx.toDevice)
                                     ? CAIRO_FORMAT_RGB24
@@ -388,16 +438,21 @@ void Compositor::Builder::visit(const Layer& layer, const Context& up, Seconds t
   const LayerState s = layer.presentation(time);
   // A hidden layer changes nothing on the screen until it is shown, which is a change of its own.
   if (s.hidden) return;
-  next = std::min(next, layer.nextChangeAfter(time));
-  if (s.opacity <= 0) return;
+  const Seconds change = layer.nextChangeAfter(time);
+  if (s.opacity <= 0) {
+    hiddenChange_ = std::min(hiddenChange_, change);
+    return;
+  }
   // A layer put back in another place among its siblings shows anew: what lies above it may differ.
   const std::uint64_t key =
       hashCombine(hashCombine(hashCombine(parentKey, layer.layerId()), layer.attachment()), std::uint64_t(instance));
   Context ctx = up;
   ctx.toDevice = concat(toCairo(s.toSuperlayer()), up.toDevice);
+  ctx.animated = up.animated || change < kNever;
   const bool move = moving(key, ctx.toDevice);
 
   const std::size_t groupAt = ops.size();
+  const std::uint64_t sequenceAt = sequence_;
   const bool group = s.opacity < 1;
   if (group) {
     Op push;
@@ -411,8 +466,10 @@ void Compositor::Builder::visit(const Layer& layer, const Context& up, Seconds t
   const bool background = s.backgroundColor.isVisible();
   if (hasShadow(s)) {
     if (background) {
+      const std::size_t at = ops.size();
       backingOp(layer.backings().shadow, hashCombine(key, shadowPart), shadowKey(s), shadowExtent(s), CAIRO_FORMAT_A8,
                 [s](cairo_t* cr) { drawShadowMask(cr, s); }, ctx, move, Op::mask, s.shadowColor.withAlpha(1));
+      if (ops.size() > at) ops.back().hole = coveredByBackground(s, ctx.toDevice).intersection(ops.back().bounds);
     } else {
       silhouetteOp(layer, s, hashCombine(key, silhouettePart), time, ctx);
     }
@@ -433,6 +490,8 @@ void Compositor::Builder::visit(const Layer& layer, const Context& up, Seconds t
       ops.push_back(clip);
       inner.clip = clip.bounds;
       inner.parent = clipAt;
+      inner.clipNode = int(clipParents_.size());
+      clipParents_.push_back(ctx.clipNode);
       inner.roundClip = ctx.roundClip || s.cornerRadius > 0 || !axisAligned(ctx.toDevice);
       inner.chain = hashDouble(hashMatrix(hashCombine(inner.chain, key), ctx.toDevice), s.cornerRadius);
       inner.chain = hashDouble(hashDouble(hashDouble(hashDouble(inner.chain, s.bounds.origin.x), s.bounds.origin.y),
@@ -463,6 +522,62 @@ void Compositor::Builder::visit(const Layer& layer, const Context& up, Seconds t
               [s](cairo_t* cr) { drawLayerBorder(cr, s); }, ctx, move);
   }
   if (group) closeGroup(groupAt, s.opacity);
+  if (change < kNever) movers_.push_back({change, reach(layer, s, up, groupAt, sequenceAt), up.clipNode, sequence_});
+}
+
+namespace {
+
+// Whether what the layer's animations change leaves where it draws as it is, or turns it about its
+// anchor point (a spinner).
+bool turnsInPlace(const Layer& layer) {
+  for (const auto& key : layer.animationKeys()) {
+    const std::string& path = layer.animationForKey(key)->keyPath;
+    if (path != "transform.rotation.z" && path != "transform.rotation" && path != "opacity") return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Where a mover may draw until a layer changes: the circle its drawing turns in, else its clip.
+PixelRect Compositor::Builder::reach(const Layer& layer, const LayerState& s, const Context& up, std::size_t from,
+                                     std::uint64_t after) const {
+  if (!turnsInPlace(layer)) return up.clip;
+  PixelRect drawn;
+  for (std::size_t i = std::min(from, ops.size()); i < ops.size(); ++i) {
+    if (ops[i].isDrawing() && ops[i].sequence > after) drawn = drawn.united(ops[i].bounds);
+  }
+  if (drawn.isEmpty()) return up.clip;
+  double x = s.position.x, y = s.position.y;
+  cairo_matrix_transform_point(&up.toDevice, &x, &y);
+  double radius = 0;
+  for (double cx : {double(drawn.x), double(drawn.maxX())}) {
+    for (double cy : {double(drawn.y), double(drawn.maxY())}) radius = std::max(radius, std::hypot(cx - x, cy - y));
+  }
+  const int r = int(std::ceil(radius)) + 1, left = int(std::floor(x)), top = int(std::floor(y));
+  return PixelRect{left - r, top - r, 2 * r + 1, 2 * r + 1}.intersection(up.clip);
+}
+
+// A mover cannot show while an opaque picture made after it, of no mover, covers all the clip
+// it draws in, with the same clips around or fewer: until a layer changes, nothing it does shows.
+bool Compositor::Builder::isCovered(const Mover& m) const {
+  if (m.clip.isEmpty()) return true;
+  for (const Op& op : ops) {
+    if (op.sequence <= m.after || !op.isDrawing() || op.animated || !op.solid.contains(m.clip)) continue;
+    for (int node = m.clipNode;; node = clipParents_[std::size_t(node)]) {
+      if (node == op.clipNode) return true;
+      if (node < 0) break;
+    }
+  }
+  return false;
+}
+
+Seconds Compositor::Builder::nextChange() const {
+  Seconds soonest = hiddenChange_;
+  for (const Mover& m : movers_) {
+    if (m.change < soonest && !isCovered(m)) soonest = m.change;
+  }
+  return soonest;
 }
 
 namespace {
@@ -534,7 +649,7 @@ const Damage& Compositor::render(const std::vector<const Layer*>& roots, Seconds
   changeCount_ = Layer::changeCount();
   roots_ = roots;
   time_ = time;
-  nextFrame_ = builder.next;
+  nextFrame_ = builder.nextChange();
   return damage_;
 }
 
@@ -544,90 +659,160 @@ void applyClip(cairo_t* cr, const Compositor::Op& op);
 
 }  // namespace
 
+namespace {
+
+// The part of `r` outside `cut` (which lies inside it), as up to four rectangles.
+void addOutside(const PixelRect& r, const PixelRect& cut, std::vector<PixelRect>& into) {
+  const PixelRect parts[] = {{r.x, r.y, r.width, cut.y - r.y},
+                             {r.x, cut.maxY(), r.width, r.maxY() - cut.maxY()},
+                             {r.x, cut.y, cut.x - r.x, cut.height},
+                             {cut.maxX(), cut.y, r.maxX() - cut.maxX(), cut.height}};
+  for (const PixelRect& p : parts) {
+    if (!p.isEmpty()) into.push_back(p);
+  }
+}
+
+// A damaged rectangle is cut into pieces with at most this many pieces.
+constexpr int kMaxPieces = 24;
+
+}  // namespace
+
+// Each damaged rectangle is drawn in pieces: where a front opaque picture covers much of it,
+// that part starts with the picture and nothing under it is drawn; the rest is looked at again.
 void Compositor::drawDamage(std::vector<Op>& ops) {
   if (damage_.isEmpty()) return;
   cairo_t* cr = cairo_create(target_);
+  std::vector<PixelRect> pending;
   for (const PixelRect& r : damage_.rects()) {
-    cairo_save(cr);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
+    pending.assign(1, r);
+    int pieces = 0;
+    while (!pending.empty()) {
+      const PixelRect piece = pending.back();
+      pending.pop_back();
+      int start = -1;
+      for (std::size_t i = ops.size(); i-- > 0;) {
+        if (!ops[i].opaque) continue;
+        const long long covered = ops[i].bounds.intersection(piece).area();
+        if (covered == piece.area() || (pieces < kMaxPieces && covered * 2 >= piece.area())) {
+          start = int(i);
+          break;
+        }
+      }
+      if (start < 0) {
+        drawPiece(cr, ops, piece, -1);
+        continue;
+      }
+      const PixelRect covered = ops[std::size_t(start)].bounds.intersection(piece);
+      drawPiece(cr, ops, covered, start);
+      addOutside(piece, covered, pending);
+      ++pieces;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(target_);
+}
+
+// Draws the ops from `start` (an opaque picture covering `r`; -1: from the background) inside `r`.
+void Compositor::drawPiece(cairo_t* cr, std::vector<Op>& ops, const PixelRect& r, int start) {
+  cairo_save(cr);
+  cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_clip(cr);
+  if (start < 0) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSourceColor(cr, background_);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // What lies under the front-most opaque picture that covers the whole rectangle is not drawn.
-    std::size_t start = 0;
-    for (std::size_t i = ops.size(); i-- > 0;) {
-      if (ops[i].opaque && ops[i].bounds.contains(r)) {
-        start = i;
-        break;
-      }
-    }
-    std::vector<int> around;
-    for (int p = ops.empty() ? -1 : ops[start].parent; p >= 0; p = ops[std::size_t(p)].parent) around.push_back(p);
-    for (auto it = around.rbegin(); it != around.rend(); ++it) {
-      cairo_save(cr);
-      applyClip(cr, ops[std::size_t(*it)]);
-    }
-    for (std::size_t i = start; i < ops.size(); ++i) {
-      Op& op = ops[i];
-      switch (op.kind) {
-        case Op::clipPush:
-        case Op::groupPush:
-          if (!op.bounds.intersects(r)) {
-            i = std::size_t(op.match);
-            break;
-          }
-          cairo_save(cr);
-          if (op.kind == Op::clipPush) {
-            applyClip(cr, op);
-          } else {
-            cairo_rectangle(cr, op.bounds.x, op.bounds.y, op.bounds.width, op.bounds.height);
-            cairo_clip(cr);
-            cairo_push_group(cr);
-          }
-          break;
-        case Op::clipPop: cairo_restore(cr); break;
-        case Op::groupPop:
-          cairo_pop_group_to_source(cr);
-          cairo_paint_with_alpha(cr, op.alpha);
-          cairo_restore(cr);
-          break;
-        case Op::paint:
-        case Op::mask:
-        case Op::fill: {
-          if (!op.bounds.intersects(r)) break;
-          if (op.prepare) {
-            op.prepare();
-            op.prepare = nullptr;
-            op.surface = op.backing->isValid() ? op.backing->surface() : nullptr;
-          }
-          if (op.kind != Op::fill && !op.surface) break;
-          cairo_save(cr);
-          cairo_set_matrix(cr, &op.matrix);
-          if (op.kind == Op::fill) {
-            roundedRectPath(cr, op.rect, op.radius);
-            setSourceColor(cr, op.color.withAlpha(op.color.alpha * op.alpha));
-            cairo_fill(cr);
-          } else if (op.kind == Op::mask) {
-            setSourceColor(cr, op.color.withAlpha(op.color.alpha * op.alpha));
-            cairo_mask_surface(cr, op.surface, 0, 0);
-          } else {
-            cairo_set_source_surface(cr, op.surface, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr),
-                                     isPixelTranslation(op.matrix) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-            if (op.alpha < 1) cairo_paint_with_alpha(cr, op.alpha);
-            else cairo_paint(cr);
-          }
-          cairo_restore(cr);
+  }
+  const std::size_t first = start < 0 ? 0 : std::size_t(start);
+  std::vector<int> around;
+  for (int p = ops.empty() || start < 0 ? -1 : ops[first].parent; p >= 0; p = ops[std::size_t(p)].parent) {
+    around.push_back(p);
+  }
+  for (auto it = around.rbegin(); it != around.rend(); ++it) {
+    cairo_save(cr);
+    applyClip(cr, ops[std::size_t(*it)]);
+  }
+  for (std::size_t i = first; i < ops.size(); ++i) {
+    Op& op = ops[i];
+    switch (op.kind) {
+      case Op::clipPush:
+      case Op::groupPush:
+        if (!op.bounds.intersects(r)) {
+          i = std::size_t(op.match);
           break;
         }
+        cairo_save(cr);
+        if (op.kind == Op::clipPush) {
+          applyClip(cr, op);
+        } else {
+          cairo_rectangle(cr, op.bounds.x, op.bounds.y, op.bounds.width, op.bounds.height);
+          cairo_clip(cr);
+          cairo_push_group(cr);
+        }
+        break;
+      case Op::clipPop: cairo_restore(cr); break;
+      case Op::groupPop:
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, op.alpha);
+        cairo_restore(cr);
+        break;
+      case Op::paint:
+      case Op::mask:
+      case Op::fill:
+        if (op.bounds.intersects(r)) drawOp(cr, op);
+        break;
+    }
+  }
+  cairo_restore(cr);
+}
+
+void Compositor::drawOp(cairo_t* cr, Op& op) {
+  if (op.prepare) {
+    op.prepare();
+    op.prepare = nullptr;
+    op.surface = op.backing->isValid() ? op.backing->surface() : nullptr;
+  }
+  if (op.kind != Op::fill && !op.surface) return;
+  cairo_save(cr);
+  cairo_set_matrix(cr, &op.matrix);
+  if (op.kind == Op::fill) {
+    roundedRectPath(cr, op.rect, op.radius);
+    setSourceColor(cr, op.color.withAlpha(op.color.alpha * op.alpha));
+    cairo_fill(cr);
+  } else if (op.kind == Op::mask) {
+    setSourceColor(cr, op.color.withAlpha(op.color.alpha * op.alpha));
+    if (op.hole.isEmpty()) {
+      cairo_mask_surface(cr, op.surface, 0, 0);
+    } else {
+      // Around the hole only: what the layer's background covers is not drawn twice.
+      std::vector<PixelRect> around;
+      addOutside(op.bounds, op.hole, around);
+      for (const PixelRect& r : around) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &op.matrix);
+        cairo_mask_surface(cr, op.surface, 0, 0);
+        cairo_restore(cr);
       }
     }
-    cairo_restore(cr);
+  } else {
+    cairo_set_source_surface(cr, op.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             isPixelTranslation(op.matrix) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    if (op.opaque && op.parent < 0) {
+      // Opaque pixels replace what is under them: a copy, no blending (in a clip its edge would blend).
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(op.surface), cairo_image_surface_get_height(op.surface));
+      cairo_fill(cr);
+    } else if (op.alpha < 1) {
+      cairo_paint_with_alpha(cr, op.alpha);
+    } else {
+      cairo_paint(cr);
+    }
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(target_);
+  cairo_restore(cr);
 }
 
 namespace {

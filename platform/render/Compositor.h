@@ -19,6 +19,7 @@
 #include "platform/render/Layer.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace platform {
 
@@ -63,6 +64,8 @@ class Compositor {
  private:
   class Builder;
   void drawDamage(std::vector<Op>& ops);
+  void drawPiece(cairo_t* cr, std::vector<Op>& ops, const PixelRect& r, int start);
+  static void drawOp(cairo_t* cr, Op& op);
 
   cairo_surface_t* target_ = nullptr;
   int width_ = 0;

@@ -162,4 +162,29 @@ const Image& Image::frameAt(Seconds elapsed) const {
 
 cairo_surface_t* Image::surface() const { return surface_; }
 
+bool Image::isOpaque() const {
+  int known = opaque_.load(std::memory_order_relaxed);
+  if (known >= 0) return known == 1;
+  bool opaque = surface_ != nullptr;
+  if (opaque && cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32) {
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    opaque = data != nullptr;
+    const int stride = cairo_image_surface_get_stride(surface_), width = cairo_image_surface_get_width(surface_);
+    for (int y = 0; opaque && y < cairo_image_surface_get_height(surface_); ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        if ((row[x] >> 24) != 0xff) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+  } else if (opaque) {
+    opaque = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
+  }
+  opaque_.store(opaque ? 1 : 0, std::memory_order_relaxed);
+  return opaque;
+}
+
 }  // namespace platform

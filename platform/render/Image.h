@@ -2,6 +2,7 @@
 // An image: a pixel buffer (32-bit ARGB, premultiplied, as cairo keeps it) at a scale, so that its
 // size in points is its pixel size divided by the scale. An animated image is a list of frames
 // shown one after another over its duration. Images are not changed once made.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,8 @@ class Image {
 
   // The pixels for drawing; an animated image draws its first frame.
   cairo_surface_t* surface() const;
+  // Whether every pixel of the surface is opaque (looked at once, on the first call).
+  bool isOpaque() const;
 
  private:
   Image(cairo_surface_t* surface, double scale);
@@ -64,6 +67,7 @@ class Image {
   double scale_ = 1;
   std::vector<std::shared_ptr<Image>> frames_;
   Seconds duration_ = 0;
+  mutable std::atomic<int> opaque_{-1};  // -1 not looked at yet
 };
 
 }  // namespace platform

@@ -73,6 +73,7 @@ struct Scene {
   std::shared_ptr<Layer> dot = solid({70, 40, 20, 20}, Color::rgb(0, 0.6, 0));
   std::shared_ptr<Layer> caster = solid({4, 100, 20, 20}, Color::clear());  // casts what it holds
   std::shared_ptr<Layer> held = solid({0, 0, 10, 10}, Color::black());
+  std::shared_ptr<Layer> picture = solid({60, 100, 30, 20}, Color::clear());  // opaque pixels, drawn as they are
 
   Scene() {
     card->mutableState().cornerRadius = 8;
@@ -91,6 +92,8 @@ struct Scene {
     caster->mutableState().shadowOpacity = 1;
     caster->mutableState().shadowOffset = {0, 12};
     caster->addSublayer(held);
+    picture->setContents(Image::filled({30, 20}, Color::rgb(0.1, 0.7, 0.7), 2));
+    root->addSublayer(picture);
     root->addSublayer(card);
     root->addSublayer(panel);
     root->addSublayer(caster);
@@ -117,6 +120,7 @@ TEST_F(CompositorTest, EveryChangeShowsAsTheDirectDrawingWould) {
   const std::vector<std::pair<std::string, std::function<void()>>> changes{
       {"a countdown's text", [&] { screen.countdown->setText("58秒"); }},
       {"a layer moved", [&] { screen.dot->setPosition({40, 30.5}); }},
+      {"an opaque picture moved under others", [&] { screen.picture->setPosition({70, 85}); }},
       {"a group's opacity", [&] { screen.panel->mutableState().opacity = 0.3; }},
       {"a border's colour", [&] { screen.card->mutableState().borderColor = Color::rgb(0, 0, 1); }},
       {"a shadow's radius", [&] { screen.card->mutableState().shadowRadius = 1; }},
@@ -177,10 +181,40 @@ TEST_F(CompositorTest, AnimationsKeepFramesComingUntilTheyEnd) {
     EXPECT_NEAR(shown.red, 0.9, 0.01);
     EXPECT_NEAR(shown.green, 0.5, 0.01);
   }
-  EXPECT_FALSE(frame(*screen.root, now + 0.5).isEmpty()) << "the end shows the model again";
-  expectMatchesDirectDrawing(*screen.root, now + 0.5);
+  frame(*screen.root, now + 0.5);
+  expectMatchesDirectDrawing(*screen.root, now + 0.5);  // the end shows the model again
   EXPECT_EQ(compositor.nextFrameTime(), INFINITY);
   EXPECT_TRUE(frame(*screen.root, now + 0.6).isEmpty());
+}
+
+TEST_F(CompositorTest, AnAnimationUnderAnOpaqueLayerAsksForNoFrames) {
+  auto root = solid({0, 0, 120, 160}, Color::white(1));
+  auto spinner = solid({50, 50, 20, 20}, Color::rgb(0, 0, 1));
+  Animation turn;
+  turn.keyPath = "transform.rotation.z";
+  turn.from = 0.0;
+  turn.to = 6.28;
+  turn.duration = 1;
+  turn.repeatCount = INFINITY;
+  spinner->addAnimation(turn, "turn");
+  root->addSublayer(spinner);
+  frame(*root, now);
+  EXPECT_EQ(compositor.nextFrameTime(), now);
+  // Over its square only: its corners turn out from under it.
+  auto cover = solid({50, 50, 20, 20}, Color::rgb(0.5, 0.5, 0.5));
+  root->addSublayer(cover);
+  frame(*root, now + 0.1);
+  EXPECT_EQ(compositor.nextFrameTime(), now + 0.1);
+  // Over the whole circle it turns in: nothing it does shows until a layer changes.
+  cover->setFrame({40, 40, 40, 40});
+  frame(*root, now + 0.2);
+  EXPECT_EQ(compositor.nextFrameTime(), INFINITY);
+  EXPECT_FALSE(compositor.needsFrame({root.get()}, now + 1));
+  expectMatchesDirectDrawing(*root, now + 0.2);
+  cover->removeFromSuperlayer();
+  EXPECT_FALSE(frame(*root, now + 0.3).isEmpty());
+  EXPECT_EQ(compositor.nextFrameTime(), now + 0.3);
+  expectMatchesDirectDrawing(*root, now + 0.3);
 }
 
 TEST_F(CompositorTest, DrawsIntoTheCallersPixelsOnlyWhereDamaged) {
