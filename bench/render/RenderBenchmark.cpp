@@ -6,12 +6,14 @@
 //
 // Baseline in the same run: compositing one cached full-screen 750 x 1334 ARGB32 image onto the
 // frame with cairo's OVER operator. Times are the rendering thread's processor time (the
-// machine may be shared), the median of three repetitions. The run ends with one line per target:
+// machine may be shared), the fastest of five repetitions (on a shared machine a slower one measures
+// the neighbours' use of the memory bus as much as the frame). The run ends with one line per target:
 // "target <name>: <ratio> (limit <limit>) met" (or "missed").
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -46,13 +48,13 @@ using platform::Seconds;
 
 constexpr Seconds kFrame = 1.0 / 60;
 
-// Keeps every benchmark's time (the median of the repetitions, or the single run's).
+// Keeps every benchmark's time (the fastest of the repetitions, or the single run's).
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (fastest || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
         std::string name = run.run_name.str();
         if (name.ends_with("/manual_time")) name.resize(name.size() - std::strlen("/manual_time"));
         times[name] = run.GetAdjustedRealTime();
@@ -85,6 +87,7 @@ void timeFrames(benchmark::State& state, const std::function<void(int)>& before,
 void registerTimed(const std::string& name, std::function<void(benchmark::State&)> body) {
   benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); })
       ->UseManualTime()
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
       ->Unit(benchmark::kMicrosecond);
 }
 
@@ -347,7 +350,7 @@ void printTargets(const std::map<std::string, double>& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments{argv[0], const_cast<char*>("--benchmark_repetitions=3"),
+  std::vector<char*> arguments{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
                                const_cast<char*>("--benchmark_report_aggregates_only=true"),
                                const_cast<char*>("--benchmark_min_time=0.05")};
   arguments.insert(arguments.end(), argv + 1, argv + argc);
