@@ -67,6 +67,16 @@ TEST_F(AccountSecurityTest, TenFailedLoginsCoolTheAccountDownWithDoublingPauses)
   EXPECT_EQ(status(login(kAdult, kAdultPassword)), 1);
 }
 
+// The operator's clock moves the cool-downs as it moves every other time.
+TEST_F(AccountSecurityTest, MovingTheOperatorsClockEndsACoolDown) {
+  for (int i = 0; i < 10; ++i) login(kAdult, "wrong-password");
+  ASSERT_EQ(message(login(kAdult, kAdultPassword), "x"), "尝试次数过多，请稍后再试");
+  int httpStatus = 0;
+  admin("POST", "clock", {{"offset_seconds", 61}}, &httpStatus);
+  ASSERT_EQ(httpStatus, 200);
+  EXPECT_EQ(status(login(kAdult, kAdultPassword)), 1);
+}
+
 // Names no account has do not lock anything, but count for the client address; loopback is exempt
 // from that unless the limits are strict.
 TEST_F(AccountSecurityTest, TheLimitPerAddressAppliesToLoopbackOnlyWhenStrict) {

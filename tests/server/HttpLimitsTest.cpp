@@ -79,6 +79,23 @@ TEST_F(HttpLimitsTest, ARequestReadTooSlowlyIsClosed) {
   EXPECT_TRUE(slow.closedByServer());
 }
 
+TEST_F(HttpLimitsTest, AConnectionEndsAfterItsNumberOfRequests) {
+  http::Limits limits;
+  limits.maxRequestsPerConnection = 2;
+  restartWith(limits);
+  RawClient raw(server.port());
+  const std::string request = "GET /sdkapicoupon/News/lists?gid=1001 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_TRUE(raw.send(request + request + request));
+  std::string replies = raw.readToClose();
+  std::size_t second = replies.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, std::string::npos) << replies;
+  EXPECT_EQ(RawClient::status(replies), 200);
+  EXPECT_EQ(replies.substr(0, second).find("Connection: close"), std::string::npos);
+  EXPECT_NE(replies.find("Connection: close", second), std::string::npos);
+  EXPECT_EQ(replies.find("HTTP/1.1", second + 1), std::string::npos) << "the third request is not answered";
+  EXPECT_TRUE(raw.closedByServer());
+}
+
 // Slow clients hold a connection each but no worker: with 200 of them attached and a pool of 4,
 // every other client is still answered.
 TEST_F(HttpLimitsTest, SlowAndKeptAliveClientsDoNotStarveTheOthers) {

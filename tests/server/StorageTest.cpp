@@ -52,14 +52,27 @@ TEST_F(StorageTest, TheDatabaseFilesAreOwnerOnly) {
   }
 }
 
+// Neither a restart nor an import of an older state nor a reset lowers the ids' high-water mark.
 TEST_F(StorageTest, IdsOfDeletedRowsAreNeverReused) {
   Value notice = {{"game_id", kGameId}, {"content", "once"}, {"status", 1}};
-  std::int64_t first = platform::intValue(admin("POST", "notices", notice)["id"]);
+  auto add = [&] { return platform::intValue(admin("POST", "notices", notice)["id"]); };
+  std::int64_t first = add();
   admin("DELETE", "notices/" + std::to_string(first));
   stopServer();
   startServer();
-  std::int64_t second = platform::intValue(admin("POST", "notices", notice)["id"]);
+  std::int64_t second = add();
   EXPECT_GT(second, first);
+
+  Value older = admin("GET", "export");
+  std::int64_t third = add();
+  int status = 0;
+  admin("POST", "import", older, &status);
+  ASSERT_EQ(status, 200);
+  std::int64_t afterImport = add();
+  EXPECT_GT(afterImport, third);
+  admin("POST", "reset", {{"seed", true}}, &status);
+  ASSERT_EQ(status, 200);
+  EXPECT_GT(add(), afterImport);
 }
 
 TEST_F(StorageTest, MessageLinksNeedTheServersOwnSecret) {
