@@ -105,9 +105,10 @@ void DesktopWindow::Impl::frame() {
   }
 }
 
-// GTK asks for the damaged part (or an uncovered one): it comes from the kept frame.
+// GTK asks for the damaged part (or an uncovered one): it comes from the kept frame, which the
+// clock's tick has brought up to date (the first one is drawn here).
 void DesktopWindow::Impl::draw(cairo_t* cr) {
-  frame();
+  if (!compositor) frame();
   cairo_surface_t* kept = compositor->surface();
   if (!kept) return;
   const double scale = compositor->scale();
