@@ -104,6 +104,11 @@ class SessionEndTest : public AccountSecurityTest {
            "&username=" + name + "&logintime=" + time +
            "&sign=" + md5String("username=" + name + "&appkey=" + signKey() + "&logintime=" + time) + "&device=ios";
   }
+  Value order(const std::string& orderId) {
+    return call("Appstore/index", {{"z", "iap"}, {"b", 6}, {"c", kAdult}, {"d", "test001"}, {"e", "888"},
+                                   {"f", kGameId}, {"os", "ios"}, {"x", orderId}, {"h", kDevice}, {"j", kAppId},
+                                   {"k", kChannel}, {"l", "6元宝"}, {"y", ""}, {"n", ""}});
+  }
   int pageStatus(const std::string& target) {
     httplib::Result page = client()->Get(target.c_str());
     return page ? page->status : 0;
@@ -115,11 +120,13 @@ TEST_F(SessionEndTest, APasswordResetClosesEverySessionOfTheAccount) {
   ASSERT_EQ(status(first), 1);
   std::string page = settingsPage(first);
   ASSERT_EQ(pageStatus(page), 200);
+  ASSERT_EQ(status(order("before-reset")), 1);
   ASSERT_EQ(status(plain("Sdkhome/yzm", {{"sj", "13800138000"}, {"username", ""}, {"type", "5"}}), "a"), 1);
   Value reset = call("Sdkhome/forgetpassword", {{"phone", "13800138000"}, {"yzm", smsCode("13800138000")},
                                                 {"password", "newpass99"}, {"username", kAdult}});
   ASSERT_EQ(status(reset, "a"), 1) << reset.dump();
   EXPECT_EQ(pageStatus(page), 403);
+  EXPECT_EQ(status(order("after-reset")), 0) << "no session of the account is left to order with";
 }
 
 TEST_F(SessionEndTest, TheAdminsRevokeClosesEverySessionToo) {
