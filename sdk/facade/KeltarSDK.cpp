@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/ResponseCache.h"
 #include "sdk/assistant/HBXHelperBtn.h"
@@ -56,16 +55,17 @@ PayResult payResult(const platform::Value& result) {
   return out;
 }
 
-// The store answers on its own thread; by default the game hears it on the main loop.
+// The game's purchase callback. The store answers on its own thread; by default the purchase is
+// ended on the main loop, where the game then hears it with the SDK idle again.
 VQPayUntil::Completion deliverPayResult(KeltarSDK::PayCompletion completion) {
   return [completion = std::move(completion)](const platform::Value& result) {
-    if (!completion) return;
-    if (!SDKSetUp::callbacksOnMainLoop() || platform::RunLoop::main().isMainThread()) {
-      completion(payResult(result));
-      return;
-    }
-    platform::postToMain([completion, answer = payResult(result)] { completion(answer); });
+    if (completion) completion(payResult(result));
   };
+}
+
+VQPayUntil::ResultDelivery payResultDelivery() {
+  return SDKSetUp::callbacksOnMainLoop() ? VQPayUntil::ResultDelivery::onMainLoop
+                                         : VQPayUntil::ResultDelivery::whereTheStoreAnswers;
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ void KeltarSDK::loadToPayVCWithroleid(const Text& roleid, const std::optional<Mo
                                       const Text& attach, PayCompletion completion) {
   installPresenter();
   VQPayUntil::sharedInstance().addPayViewWithRoleId(roleid, moneyValue(money), productId, serverid, productName,
-                                                    productDesc, attach, deliverPayResult(std::move(completion)));
+                                                    productDesc, attach, deliverPayResult(std::move(completion)),
+                                                    payResultDelivery());
 }
 
 void KeltarSDK::SetUserInfoDataWithRoleId(const Text& roleId, const Text& roleName, const Text& roleLevel,

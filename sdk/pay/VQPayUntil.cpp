@@ -66,7 +66,7 @@ VQPayUntil& VQPayUntil::sharedInstance() { return platform::processSingleton<VQP
 
 void VQPayUntil::addPayViewWithRoleId(const Text& roleId, const std::optional<Value>& money, const Text& productId,
                                       const Text& serverId, const Text& productName, const Text& productDesc,
-                                      const Text& attach, Completion completion) {
+                                      const Text& attach, Completion completion, ResultDelivery delivery) {
   if (_isPaying.load()) return;
   platform::SystemToast& toast = platform::SystemToast::shared();
   if (!productId || productId->empty()) {
@@ -84,6 +84,7 @@ void VQPayUntil::addPayViewWithRoleId(const Text& roleId, const std::optional<Va
     return;
   }
   _isPaying.store(true);
+  delivery_ = delivery;
   showHUD();
   const std::string orderId = getOrderNumber();
   postOrder(orderRequest(*money, roleId, serverId, orderId, productName, productDesc, attach), std::move(completion),
@@ -110,27 +111,42 @@ void VQPayUntil::orderAnswered(const Completion& completion, const Text& product
   endWithFailure(completion, message.value_or(""));
 }
 
+// Main thread (the transport's callbacks): the completion already sees the SDK idle.
 void VQPayUntil::endWithFailure(const Completion& completion, const std::string& message) {
-  _isPaying.store(false);
-  hideHUD(hud_);
-  if (completion) completion(result(message, PurchaseResult::failed));
+  endOnMain(completion, hud_, result(message, PurchaseResult::failed));
 }
 
-// The busy flag is cleared once the completion has returned, so a purchase requested from
-// inside it is dropped.
 void VQPayUntil::doIapPayWithOrderId(const std::string& orderId, const Text& productId, Completion completion) {
   VQIAPManager& manager = VQIAPManager::shareIAPManager();
   manager.setOrderId(orderId);
   // This purchase's HUD: a purchase started once the flag is clear shows its own.
   std::weak_ptr<platform::ProgressHUD> hud = hud_;
-  manager.startPurchaseWithID(productId, platform::bindWeak(this, &VQPayUntil::purchaseEnded, completion, hud));
+  manager.startPurchaseWithID(productId,
+                              platform::bindWeak(this, &VQPayUntil::purchaseEnded, completion, hud, delivery_));
 }
 
 void VQPayUntil::purchaseEnded(const Completion& completion, const std::weak_ptr<platform::ProgressHUD>& hud,
-                               PurchaseResult code, const std::string& message) {
-  if (completion) completion(Value{{"code", codeText(code)}, {"msg", message}});
+                               ResultDelivery delivery, PurchaseResult code, const std::string& message) {
+  Value ended{{"code", codeText(code)}, {"msg", message}};
+  if (delivery == ResultDelivery::onMainLoop) {
+    if (platform::RunLoop::main().isMainThread()) {
+      endOnMain(completion, hud, ended);
+      return;
+    }
+    platform::RunLoop::main().post(
+        platform::bindWeak(this, &VQPayUntil::endOnMain, completion, hud, std::move(ended)));
+    return;
+  }
+  if (completion) completion(ended);
   _isPaying.store(false);
   platform::RunLoop::main().post([hud] { hideHUD(hud); });
+}
+
+void VQPayUntil::endOnMain(const Completion& completion, const std::weak_ptr<platform::ProgressHUD>& hud,
+                           const Value& result) {
+  _isPaying.store(false);
+  hideHUD(hud);
+  if (completion) completion(result);
 }
 
 // A reply that does not decode is no judgement of the server: the entry stays, as after a

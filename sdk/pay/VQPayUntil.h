@@ -8,8 +8,10 @@
 // unfinished.
 //
 // One purchase runs at a time; a progress HUD covers the key window meanwhile. The entry and the
-// recovery run on the main thread. The store's result may arrive on the store's thread: the
-// completion is called there, and the HUD is hidden through the main loop.
+// recovery run on the main thread. The store's result may arrive on the store's thread. Where it
+// is delivered is chosen per purchase (ResultDelivery): either the completion is called there
+// and the flag cleared after it, or the purchase is ended on the main loop in one task (flag
+// cleared, HUD hidden, then the completion), so a purchase started from the result runs.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +33,15 @@ class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
   using Text = std::optional<std::string>;
   // The result dictionary: {"msg": text, "code": decimal text}.
   using Completion = std::function<void(const platform::Value& result)>;
+  // Where a purchase the store ends is reported.
+  enum class ResultDelivery {
+    // The completion runs on the store's thread; the busy flag is cleared once it has returned,
+    // so a purchase requested from inside it is dropped. The HUD is hidden through the main loop.
+    whereTheStoreAnswers,
+    // One main-loop task clears the busy flag, hides the HUD and calls the completion: the
+    // completion sees the SDK idle and may start the next purchase.
+    onMainLoop,
+  };
 
   static VQPayUntil& sharedInstance();
 
@@ -39,7 +50,8 @@ class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
   // `money` (a number or a text) is checked as text and sent to the server as given.
   void addPayViewWithRoleId(const Text& roleId, const std::optional<platform::Value>& money, const Text& productId,
                             const Text& serverId, const Text& productName, const Text& productDesc,
-                            const Text& attach, Completion completion);
+                            const Text& attach, Completion completion,
+                            ResultDelivery delivery = ResultDelivery::whereTheStoreAnswers);
   // Hands an order the server accepted to the store manager; the store's result ends the
   // purchase.
   void doIapPayWithOrderId(const std::string& orderId, const Text& productId, Completion completion);
@@ -62,10 +74,12 @@ class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
   // The server's answer to the order: success hands it to the store, anything else fails it.
   void orderAnswered(const Completion& completion, const Text& productId, const std::string& orderId,
                      const std::optional<platform::Value>& reply);
-  // The store's result (on the store's thread): reports it, clears the busy flag and hides this
-  // purchase's HUD through the main loop.
+  // The store's result (on the store's thread): ends the purchase as `delivery` says.
   void purchaseEnded(const Completion& completion, const std::weak_ptr<platform::ProgressHUD>& hud,
-                     PurchaseResult code, const std::string& message);
+                     ResultDelivery delivery, PurchaseResult code, const std::string& message);
+  // Clears the busy flag, hides `hud` and reports `result`. Main thread.
+  void endOnMain(const Completion& completion, const std::weak_ptr<platform::ProgressHUD>& hud,
+                 const platform::Value& result);
   // Clears the busy flag, hides the HUD and reports a failed order.
   void endWithFailure(const Completion& completion, const std::string& message);
   void showHUD();
@@ -73,7 +87,9 @@ class VQPayUntil : public std::enable_shared_from_this<VQPayUntil> {
   static void hideHUD(const std::weak_ptr<platform::ProgressHUD>& hud);
 
   std::atomic<bool> _isPaying{false};
-  std::weak_ptr<platform::ProgressHUD> hud_;  // the running purchase's; main thread only
+  // The running purchase's; main thread only.
+  std::weak_ptr<platform::ProgressHUD> hud_;
+  ResultDelivery delivery_ = ResultDelivery::whereTheStoreAnswers;
 };
 
 }  // namespace keltar

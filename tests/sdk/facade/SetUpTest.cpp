@@ -17,6 +17,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/pay/VQPayUntil.h"
 #include "sdk/protocol/SDKSettings.h"
 #include "tests/support/EmulatorFixture.h"
 
@@ -180,6 +181,44 @@ TEST_P(CallbackThread, ThePurchaseCompletionRunsOnTheMainLoopUnlessSwitchedOff) 
   EXPECT_EQ(code->load(), -2);
   EXPECT_EQ(heard->load(), GetParam() ? onMain : elsewhere);
   KeltarSDK::setUp(gameOptions());  // the default again for what follows in this process
+}
+
+// The game buys again from inside its purchase callback: on the main loop the SDK is idle by then
+// and the second purchase gets its own callback; on the store's thread the first purchase is still
+// under way and the second is dropped without an answer.
+TEST_P(CallbackThread, APurchaseStartedFromThePurchaseCallbackRunsOnTheMainLoop) {
+  SDKOptions o = gameOptions();
+  o.callbacksOnMainLoop = GetParam();
+  ASSERT_TRUE(KeltarSDK::setUp(o));
+  KeltarSDK::didFinishLaunching();
+  ASSERT_TRUE(logIn(kAdult, kAdultPassword));
+  auto first = std::make_shared<std::atomic<std::int64_t>>(0);
+  auto second = std::make_shared<std::atomic<std::int64_t>>(0);
+  auto buy = [](KeltarSDK::PayCompletion completion) {
+    KeltarSDK::loadToPayVCWithroleid(std::string("r1"), KeltarSDK::Money(std::int64_t{6}),
+                                     std::string("com.qmrt.hvbnd.3"), std::string("1"), std::string("6元宝"),
+                                     std::string(), std::string("o1"), std::move(completion));
+  };
+  automation::answerStore(StoreAnswer::approve);
+  buy([first, second, buy](const PayResult& r) {
+    first->store(r.code);
+    buy([second](const PayResult& again) {
+      second->store(again.code);
+      RunLoop::main().post([] {});
+    });
+    RunLoop::main().post([] {});  // wakes the loop the test turns
+  });
+  ASSERT_TRUE(automation::waitUntil([&] { return first->load() != 0; }, 60));
+  EXPECT_EQ(first->load(), 1);
+  if (GetParam()) {
+    ASSERT_TRUE(automation::waitUntil([&] { return second->load() != 0; }, 60));
+    EXPECT_EQ(second->load(), 1);
+  } else {
+    automation::wait(1);
+    EXPECT_EQ(second->load(), 0);
+  }
+  EXPECT_FALSE(VQPayUntil::sharedInstance().isPaying());
+  KeltarSDK::setUp(gameOptions());
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, CallbackThread, ::testing::Bool(),

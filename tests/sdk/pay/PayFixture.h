@@ -69,11 +69,12 @@ class PayFixture : public EmulatorFixture {
 
   // The demo game's purchase of `productId` for `money`.
   void startPurchase(const std::optional<platform::Value>& money, const std::optional<std::string>& productId,
-                     VQPayUntil::Completion completion) {
+                     VQPayUntil::Completion completion,
+                     VQPayUntil::ResultDelivery delivery = VQPayUntil::ResultDelivery::whereTheStoreAnswers) {
     VQPayUntil::sharedInstance().addPayViewWithRoleId(std::string("test001"), money, productId,
                                                       std::string("888"), std::string("6元宝"),
                                                       std::string("元宝"), std::string("attach-1"),
-                                                      std::move(completion));
+                                                      std::move(completion), delivery);
   }
 
   // Buys for 6 and gives every result once the store and the network are idle.

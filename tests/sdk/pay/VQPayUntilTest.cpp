@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Base64.h"
 #include "platform/store/AppReceipt.h"
@@ -352,20 +354,64 @@ TEST_F(VQPayUntilTest, TheRecoveryLeavesAnIncompleteEntry) {
   }
 }
 
-TEST_F(VQPayUntilTest, APurchaseRequestedFromTheCompletionIsDropped) {
-  int answers = 0;
-  startPurchase(Value(6), std::string(kProduct), [&](const Value& result) {
-    ++answers;
-    results.add(result);
-    startPurchase(Value(6), std::string(kProduct), [&](const Value&) { ++answers; });
-  });
-  ASSERT_TRUE(waitFor([&] { return results.any(); }));
-  platform::RunLoop::main().runUntilIdle();
-  EXPECT_EQ(results.all(), (std::vector<Value>{payResult("1", "购买成功")}));
-  EXPECT_EQ(answers, 1);
-  EXPECT_EQ(orders().size(), 1u) << "no second order was asked for";
-  EXPECT_TRUE(toasts().empty());
-  EXPECT_FALSE(VQPayUntil::sharedInstance().isPaying());
+// A purchase requested from inside the first one's result: dropped only where the store's thread
+// reports (the busy flag is cleared once the completion has returned); a result on the main loop
+// and a refused order (reported on the main thread) leave the SDK idle for it.
+TEST_F(VQPayUntilTest, APurchaseRequestedFromTheResultRunsUnlessTheStoreThreadReports) {
+  using D = VQPayUntil::ResultDelivery;
+  const Value refused{{"msg", "没有该金额的商品"}, {"code", "-1"}};
+  const Value approved = payResult("1", "购买成功");
+  const Value cancelled = payResult("-2", "用户取消购买");  // settled on the store's thread
+  struct Case {
+    const char* what;
+    Value money;
+    std::optional<PaymentOutcome> outcome;
+    D delivery;
+    Value first;
+    bool runs;
+  } cases[] = {
+      {"approved, main loop", Value(6), std::nullopt, D::onMainLoop, approved, true},
+      {"cancelled, main loop", Value(6), PaymentOutcome::cancel, D::onMainLoop, cancelled, true},
+      {"approved, store's thread", Value(6), std::nullopt, D::whereTheStoreAnswers, approved, false},
+      {"cancelled, store's thread", Value(6), PaymentOutcome::cancel, D::whereTheStoreAnswers, cancelled, false},
+      {"refused order, main loop", Value(7), std::nullopt, D::onMainLoop, refused, true},
+      {"refused order, store's thread", Value(7), std::nullopt, D::whereTheStoreAnswers, refused, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.outcome) StoreSimulation::shared().enqueueOutcome(*c.outcome);
+    const std::size_t ordersBefore = orders().size();
+    PayResults first;
+    PayResults second;
+    std::atomic<bool> sawIdle{false};
+    std::atomic<bool> onMain{false};
+    startPurchase(
+        c.money, std::string(kProduct),
+        [&](const Value& result) {
+          sawIdle = !VQPayUntil::sharedInstance().isPaying();
+          onMain = platform::RunLoop::main().isMainThread();
+          first.add(result);
+          startPurchase(Value(6), std::string(kProduct), second.completion(), c.delivery);
+        },
+        c.delivery);
+    ASSERT_TRUE(waitFor([&] { return first.any(); }));
+    if (c.runs) {
+      ASSERT_TRUE(waitFor([&] { return second.any(); }));
+    }
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(first.all(), (std::vector<Value>{c.first}));
+    EXPECT_EQ(sawIdle.load(), c.runs);
+    if (c.delivery == D::onMainLoop) {
+      EXPECT_TRUE(onMain.load());
+    }
+    EXPECT_EQ(second.all(), c.runs ? std::vector<Value>{approved} : std::vector<Value>{});
+    if (c.money == Value(6)) {
+      EXPECT_EQ(orders().size(), ordersBefore + (c.runs ? 2 : 1));
+    }
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_FALSE(VQPayUntil::sharedInstance().isPaying());
+    EXPECT_EQ(platform::ProgressHUD::HUDForView(window), nullptr);
+  }
 }
 
 TEST_F(VQPayUntilTest, ASecondPurchaseWhileOneRunsIsDropped) {
