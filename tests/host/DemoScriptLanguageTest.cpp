@@ -205,21 +205,18 @@ TEST_F(DemoScriptLanguage, LinksOnPagesAreFollowedAndWhatOpensOutsideIsPrinted) 
 }
 
 TEST_F(DemoScriptLanguage, AStoreAnswerHoldsUntilTheNextStoreStep) {
+  // Each purchase starts the instant the game has heard the previous one's result.
   const std::string pay = "tap \"支付 6 元\"\nexpect \"payment result\"\n";
-  // The SDK takes the next purchase only once its store thread has ended the last one, which may
-  // be just after the game hears the result; the second's pause lets the purchase's veil hold
-  // the next tap until then, as a finger is never that quick.
-  const std::string payAgain = "pause 1\n" + pay;
   playAll({
-      {kAdultLogsIn + "store cancel\n" + pay + payAgain + "store defer 5\n" + payAgain + payAgain,
+      {kAdultLogsIn + "store cancel\n" + pay + pay + "store defer 5\n" + pay + pay,
        0,
        {"> store cancel  (the payment sheets answer cancel)", "game: payment result: code -2",
         "game: payment result: code -2", "> store defer 5  (the payment sheets answer defer, approved after 5 s)",
         "game: payment result: code 1", "game: payment result: code 1"}},
-      {kAdultLogsIn + "store fail\n" + pay + payAgain + "expect \"code 1\"\n",
+      {kAdultLogsIn + "store fail\n" + pay + pay + "expect \"code 1\"\n",
        1,
        {"game: payment result: code -1", "game: payment result: code -1",
-        "FAILED at line 14 (expect \"code 1\"): nothing with \"code 1\" came"}},
+        "FAILED at line 13 (expect \"code 1\"): nothing with \"code 1\" came"}},
       // Longer than a step waits.
       {kAdultLogsIn + "store defer 100\n" + pay,
        1,
