@@ -133,7 +133,7 @@ std::string databaseRefusal(const DatabaseError& error) {
   platform::log(std::string("keltar-devserver: a change was refused: ") + error.what());
   std::string_view what = error.what();
   if (what.find("UNIQUE") != std::string_view::npos) return "a row with the same key exists";
-  if (what.find("FOREIGN KEY") != std::string_view::npos) return "other rows refer to this row";
+  if (what.find("FOREIGN KEY") != std::string_view::npos) return "a row it refers to is missing, or other rows refer to it";
   if (what.find("NOT NULL") != std::string_view::npos) return "a required value is missing";
   return "the database refused the change";
 }

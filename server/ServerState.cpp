@@ -133,7 +133,7 @@ AdminResult ServerState::importState(const Value& document) {
           insertRow(db, table, (*rows)[i]);
         } catch (const DatabaseError& e) {
           context_.forgetGames();
-          return error(400, std::string(table) + " row " + std::to_string(i + 1) + ": " + e.what());
+          return error(400, std::string(table) + " row " + std::to_string(i + 1) + ": " + databaseRefusal(e));
         }
       }
     }

@@ -92,18 +92,19 @@ TEST_F(AdminStateTest, ABadDocumentIsRefusedWholeAndNothingChanges) {
          copy["id"] = 99;
          d["tables"]["accounts"].push_back(copy);
        }),
-       "UNIQUE constraint failed"},
+       "accounts row 4: a row with the same key exists"},
       {"claim of no account", with([](Value& d) {
          d["tables"]["gift_claims"] = Value::array({{{"pack", 1}, {"account_id", 999}, {"code", "KT0"}, {"claimed_at", 1}}});
        }),
-       "FOREIGN KEY constraint failed"},
+       "gift_claims row 1: a row it refers to is missing"},
   };
   for (const Case& c : cases) {
     int status = 0;
     Value reply = importState(c.document, &status);
     EXPECT_EQ(status, 400) << c.what;
-    EXPECT_NE(platform::textValue(reply["error"]).value_or("").find(c.error), std::string::npos)
-        << c.what << ": " << reply.dump();
+    const std::string said = platform::textValue(reply["error"]).value_or("");
+    EXPECT_NE(said.find(c.error), std::string::npos) << c.what << ": " << reply.dump();
+    EXPECT_EQ(said.find("constraint"), std::string::npos) << "SQLite's own text: " << said;
   }
   EXPECT_EQ(rowCount("accounts"), 3u);
   EXPECT_EQ(loginStatus("tester_one", "secret12"), 1);
