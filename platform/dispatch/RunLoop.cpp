@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dispatch/ActivityCounter.h"
+#include "platform/dispatch/MainLoopProfile.h"
 #include "platform/dispatch/TimerHeap.h"
 #include "platform/foundation/PersistenceQueue.h"
 #include "platform/foundation/ProcessSingleton.h"
@@ -79,20 +80,22 @@ RunLoop::~RunLoop() {
   // Pending work is dropped here, outside the lock.
 }
 
-void RunLoop::post(Task task) {
+void RunLoop::post(Task task, TaskOrigin origin) {
   if (!task) return;
+  if (MainLoopProfile::isRecording()) task = MainLoopProfile::measured(std::move(task), std::move(origin));
   auto lock = impl_->lock();
   impl_->ready.push_back(std::move(task));
   impl_->sync->wake.notify_all();
   impl_->wakeDriver(lock);
 }
 
-TimerId RunLoop::postAfter(Seconds delay, Task task) {
-  return postAt(clock().uptime() + nonNegative(delay), std::move(task));
+TimerId RunLoop::postAfter(Seconds delay, Task task, TaskOrigin origin) {
+  return postAt(clock().uptime() + nonNegative(delay), std::move(task), std::move(origin));
 }
 
-TimerId RunLoop::postAt(Seconds uptime, Task task) {
+TimerId RunLoop::postAt(Seconds uptime, Task task, TaskOrigin origin) {
   if (!task) return 0;
+  if (MainLoopProfile::isRecording()) task = MainLoopProfile::measured(std::move(task), origin.asTimer());
   if (std::isnan(uptime)) uptime = clock().uptime();
   auto lock = impl_->lock();
   const TimerId id = impl_->timers.add(uptime, std::move(task));
@@ -226,19 +229,22 @@ bool RunLoop::Impl::drive(RunLoop& loop, const std::function<bool()>& done, Seco
   }
 }
 
-void afterQueuedWrites(Task task) {
+void afterQueuedWrites(Task task, TaskOrigin origin) {
   RunLoop& loop = RunLoop::main();
   if (loop.isMainThread() && PersistenceQueue::shared().isIdle()) {
     task();
     return;
   }
   auto activity = std::make_shared<Activity>(loop.beginActivity());
-  PersistenceQueue::shared().afterQueuedWrites([&loop, activity, task = std::move(task)]() mutable {
-    loop.post([activity, task = std::move(task)] {
-      task();
-      activity->end();
-    });
-  });
+  PersistenceQueue::shared().afterQueuedWrites(
+      [&loop, activity, task = std::move(task), origin = std::move(origin)]() mutable {
+        loop.post(
+            [activity, task = std::move(task)] {
+              task();
+              activity->end();
+            },
+            std::move(origin));
+      });
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/TaskOrigin.h"
 
 namespace platform {
 
@@ -43,19 +44,23 @@ class RunLoop {
   // The main loop. Its thread (the main thread) is the one that first called main().
   static RunLoop& main();
 
-  // Runs `task` on a later turn. Any thread.
-  void post(Task task);
+  // Runs `task` on a later turn. Any thread. `origin` (the posting site by default) names the task
+  // in the main loop's profile.
+  void post(Task task, TaskOrigin origin = {});
   // Runs `fn(target)` on a later turn unless the target is gone by then. T comes from the target.
   template <class T>
-  void post(const std::weak_ptr<T>& target, std::function<void(std::type_identity_t<T>&)> fn) {
-    post([target, fn = std::move(fn)] {
-      if (auto strong = target.lock()) fn(*strong);
-    });
+  void post(const std::weak_ptr<T>& target, std::function<void(std::type_identity_t<T>&)> fn,
+            TaskOrigin origin = {}) {
+    post(
+        [target, fn = std::move(fn)] {
+          if (auto strong = target.lock()) fn(*strong);
+        },
+        std::move(origin));
   }
   // Runs `task` once `delay` seconds have passed on the process clock. Any thread.
-  TimerId postAfter(Seconds delay, Task task);
+  TimerId postAfter(Seconds delay, Task task, TaskOrigin origin = {});
   // Runs `task` once the process clock's uptime reaches `uptime`. Any thread.
-  TimerId postAt(Seconds uptime, Task task);
+  TimerId postAt(Seconds uptime, Task task, TaskOrigin origin = {});
   // Cancels a timer that has not fired; false when it already fired or was cancelled.
   bool cancel(TimerId id);
 
@@ -113,12 +118,14 @@ class RunLoop {
 };
 
 // Shorthands for the main loop.
-inline void postToMain(Task task) { RunLoop::main().post(std::move(task)); }
-inline TimerId postToMainAfter(Seconds delay, Task task) { return RunLoop::main().postAfter(delay, std::move(task)); }
+inline void postToMain(Task task, TaskOrigin origin = {}) { RunLoop::main().post(std::move(task), std::move(origin)); }
+inline TimerId postToMainAfter(Seconds delay, Task task, TaskOrigin origin = {}) {
+  return RunLoop::main().postAfter(delay, std::move(task), std::move(origin));
+}
 // Runs `task` on the main loop once every write queued on the persistence queue so far is durable
 // (at once when nothing is queued and the caller is the main thread): for what may act only on a
 // stored record. Nobody waits for the disk meanwhile; the wait is an activity of the main loop,
 // so the test drivers see it.
-void afterQueuedWrites(Task task);
+void afterQueuedWrites(Task task, TaskOrigin origin = {});
 
 }  // namespace platform

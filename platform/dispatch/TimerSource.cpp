@@ -44,6 +44,7 @@ struct TimerSource::Impl {
   mutable std::mutex mutex;
   // Guarded by mutex.
   Task handler;
+  TaskOrigin origin;  // where the handler was set, for the main loop's profile
   Seconds start = 0;
   Seconds interval = 0;
   Seconds leeway = 0;
@@ -69,7 +70,7 @@ void TimerSource::Impl::scheduleLocked(const std::shared_ptr<TimerSource>& sourc
   if (queue == DispatchQueue::global && !clock().isVirtual()) {
     pending = {true, TimerThread::shared().scheduleAt(at, std::move(task))};
   } else {
-    pending = {false, RunLoop::main().postAt(at, std::move(task))};
+    pending = {false, RunLoop::main().postAt(at, std::move(task), origin)};
   }
 }
 
@@ -134,11 +135,12 @@ void TimerSource::setTimer(Seconds startDelay, Seconds interval, Seconds leeway)
   unschedule(replaced);
 }
 
-void TimerSource::setEventHandler(Task handler) {
+void TimerSource::setEventHandler(Task handler, TaskOrigin origin) {
   Task replaced;
   std::lock_guard lock(impl_->mutex);
   if (impl_->cancelled) return;
   replaced = std::exchange(impl_->handler, std::move(handler));
+  impl_->origin = std::move(origin);
 }
 
 void TimerSource::resume() {

@@ -32,7 +32,8 @@ class TimerSource : public std::enable_shared_from_this<TimerSource> {
   // on a running source, it starts the new schedule from now. Late firings on the real clock are
   // not made up: the next one is the next due after the late one.
   void setTimer(Seconds startDelay, Seconds interval, Seconds leeway);
-  void setEventHandler(Task handler);
+  // `origin` (the calling site by default) names the firings in the main loop's profile.
+  void setEventHandler(Task handler, TaskOrigin origin = {});
   // Starts firing (a source starts suspended); without setTimer it never fires. Once only.
   void resume();
   void cancel();
