@@ -33,6 +33,8 @@ class CurlTransfer {
   // Where a GET reply is looked up and stored; nullptr for none.
   const std::shared_ptr<ResponseCache> cache;
   Activity activity;
+  // Names the task that delivers the reply, in the main loop's profile.
+  TaskOrigin replyOrigin;
 
  private:
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,15 @@ namespace {
 // Most connections opened to one host at a time; further requests wait for a free one.
 constexpr long maxConnectionsPerHost = 6;
 constexpr int idlePollMilliseconds = 1000;
+
+// The URL's path, for naming a request in the main loop's profile: no query, which may carry
+// tokens.
+std::string pathOf(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t start = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  if (start == std::string::npos) return "/";
+  return url.substr(start, url.find_first_of("?#", start) - start);
+}
 
 void initialiseCurlOnce() {
   static std::once_flag once;
@@ -208,12 +218,14 @@ void HttpSession::Impl::collectFinished() {
 // Posts the completion to the main loop first and only then ends the request's activity, so a
 // test driving the loop never sees the session idle with the reply not yet posted.
 void HttpSession::Impl::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResponse response) {
-  mainLoop.post([loop = &mainLoop, registry = registry, id = transfer->id, response = std::move(response)]() mutable {
-    CompletionRegistry::Entry entry = registry->take(id);
-    if (!entry.completion) return;
-    loop->cancel(entry.timeout);
-    entry.completion(std::move(response));
-  });
+  mainLoop.post(
+      [loop = &mainLoop, registry = registry, id = transfer->id, response = std::move(response)]() mutable {
+        CompletionRegistry::Entry entry = registry->take(id);
+        if (!entry.completion) return;
+        loop->cancel(entry.timeout);
+        entry.completion(std::move(response));
+      },
+      transfer->replyOrigin);
   transfer->activity.end();
 }
 
@@ -228,20 +240,25 @@ Seconds HttpSession::timeoutOf(const HttpRequest& request) {
   return std::isfinite(timeout) && timeout > 0 ? timeout : defaultTimeout;
 }
 
-HttpRequestId HttpSession::send(HttpRequest request, HttpCompletion completion) {
+HttpRequestId HttpSession::send(HttpRequest request, HttpCompletion completion, TaskOrigin origin) {
   const HttpRequestId id = impl_->nextId.fetch_add(1);
   const Seconds timeout = timeoutOf(request);
+  const std::string what = request.method + " " + pathOf(request.url);
   {
     // The timer is set under the registry's lock, so it finds the entry whichever thread sends.
     std::lock_guard lock(impl_->registry->mutex);
-    const TimerId timer = impl_->mainLoop.postAfter(timeout, [weak = std::weak_ptr(impl_), id, timeout] {
-      if (auto impl = weak.lock()) impl->timeOut(id, timeout);
-    });
+    const TimerId timer = impl_->mainLoop.postAfter(
+        timeout,
+        [weak = std::weak_ptr(impl_), id, timeout] {
+          if (auto impl = weak.lock()) impl->timeOut(id, timeout);
+        },
+        origin.renamed("time-out of " + what));
     impl_->registry->entries.emplace(id, CompletionRegistry::Entry{std::move(completion), timer});
   }
   const bool cacheable = request.method == "GET";
   auto transfer = std::make_shared<std::unique_ptr<CurlTransfer>>(std::make_unique<CurlTransfer>(
       id, std::move(request), cacheable ? cache() : nullptr, impl_->mainLoop.beginActivity()));
+  (*transfer)->replyOrigin = origin.renamed("reply to " + what);
   // What was stored before the request is durable before the server hears of it.
   PersistenceQueue::shared().afterQueuedWrites([weak = std::weak_ptr(impl_), transfer] {
     if (auto impl = weak.lock()) impl->enqueue(std::move(*transfer));

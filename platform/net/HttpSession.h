@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/dispatch/TaskOrigin.h"
 #include "platform/net/HttpTypes.h"
 
 namespace platform {
@@ -40,7 +41,8 @@ class HttpSession {
   static HttpSession& shared();
 
   // Sends the request; `completion` runs on the main loop exactly once (unless cancelled).
-  HttpRequestId send(HttpRequest request, HttpCompletion completion);
+  // `origin` (the calling site by default) names the reply's task in the main loop's profile.
+  HttpRequestId send(HttpRequest request, HttpCompletion completion, TaskOrigin origin = {});
   // Drops the request; its completion is not called.
   void cancel(HttpRequestId id);
 
