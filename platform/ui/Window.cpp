@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/dispatch/MainLoopProfile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -63,6 +64,11 @@ EdgeInsets Window::safeAreaInsets() const {
 }
 
 void Window::sendTouch(TouchPhase phase, Point location) {
+  // A touch is an event of the main loop's, delivered outside its queue.
+  static const TaskOrigin began = TaskOrigin::named("touch began", TaskOrigin::Kind::event);
+  static const TaskOrigin ended = TaskOrigin::named("touch ended", TaskOrigin::Kind::event);
+  static const TaskOrigin other = TaskOrigin::named("touch moved or cancelled", TaskOrigin::Kind::event);
+  ProfiledEvent timing(phase == TouchPhase::began ? began : phase == TouchPhase::ended ? ended : other);
   auto keep = shared_from_this();
   layoutIfNeeded();
   deliver(phase, location);
