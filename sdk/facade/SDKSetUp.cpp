@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -143,10 +144,14 @@ bool readStoreKey(const SDKOptions& options, Plan& plan, std::string* why) {
   return false;
 }
 
+// The assembled bundle is made again by every launch, so its files are written without a sync:
+// what a crash leaves of them is replaced before anything reads it.
 bool writePlist(const fs::path& file, const Value& value, std::string* why) {
   auto bytes = platform::writePropertyList(value, platform::PlistFormat::xml, why);
-  if (bytes && platform::writeFileAtomically(file.string(), *bytes)) return true;
-  if (bytes) *why = "cannot write " + file.string();
+  if (!bytes) return false;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (out.write(bytes->data(), static_cast<std::streamsize>(bytes->size())) && out.flush()) return true;
+  *why = "cannot write " + file.string();
   return false;
 }
 
