@@ -13,14 +13,16 @@
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 #include "host/WindowMode.h"
+#include "platform/dispatch/MainLoopProfile.h"
 #include "platform/ui/Screen.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: keltar-demo [--script FILE] [--snapshots DIR] [--landscape] [--data DIR] [--server URL]\n"
-    "                   [--admin-token TOKEN] [--bundle DIR] [--fast] [--verbose]\n"
+    "                   [--admin-token TOKEN] [--bundle DIR] [--fast] [--verbose] [--profile]\n"
     "       keltar-demo --window [--landscape] [--data DIR] [--server URL] [--bundle DIR] [--verbose]\n"
+    "                   [--profile]\n"
     "  --script FILE    the player's steps (default: the first session, scripts/first-session.txt\n"
     "                   beside the program, from host/scripts)\n"
     "  --snapshots DIR  a PNG of each screen there\n"
@@ -31,6 +33,8 @@ constexpr const char* kUsage =
     "  --bundle DIR     the app bundle (default: KeltarDemo.app beside the program)\n"
     "  --fast           virtual time: waits jump ahead instead of passing\n"
     "  --verbose        the SDK's log lines and the emulator's requests too\n"
+    "  --profile        at the end, the longest main-loop task and what it was, the tasks over\n"
+    "                   1 ms and the file syncs made on the main thread\n"
     "  --window         play it yourself in a window with the mouse and keyboard (real time)\n"
     "  --landscape      the phone held sideways (667 x 375 points)\n"
     "exit code: 0 the script ran to its end, 1 a step failed, 2 bad arguments or script, 3 no start\n";
@@ -48,6 +52,7 @@ struct Arguments {
   std::optional<std::filesystem::path> snapshots;
   bool window = false;
   bool landscape = false;
+  bool profile = false;
   std::string adminToken;
 };
 
@@ -64,6 +69,10 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error) {
     }
     if (option == "--verbose") {
       a.demo.verbose = true;
+      continue;
+    }
+    if (option == "--profile") {
+      a.profile = true;
       continue;
     }
     if (option == "--window" || option == "--landscape") {
@@ -124,6 +133,11 @@ int main(int argc, char** argv) {
   if (arguments->window) {
     if (auto code = demo::handOverWindow(argv)) return *code;
   }
+  if (arguments->profile) platform::MainLoopProfile::start();
+  const auto finish = [&](int code) {
+    if (arguments->profile) platform::MainLoopProfile::print(std::cout);
+    return code;
+  };
   // The window is played by hand: no script is read for it.
   std::optional<std::vector<demo::ScriptStep>> steps;
   if (!arguments->window) {
@@ -145,7 +159,7 @@ int main(int argc, char** argv) {
                                                 : "script " + arguments->script.string();
   console.line("keltar-demo: data in " + arguments->demo.data.string() + ", " + played + ", " +
                (arguments->demo.fast ? "virtual time" : "real time"));
-  if (arguments->window) return demo::playInWindow(arguments->landscape, console);
+  if (arguments->window) return finish(demo::playInWindow(arguments->landscape, console));
   if (arguments->landscape) holdSideways();
   auto app = demo::applicationMain(&error);
   if (!app) {
@@ -157,5 +171,5 @@ int main(int argc, char** argv) {
   options.server = runtime.serverURL();
   options.adminToken = arguments->adminToken;
   demo::ScriptRunner runner(*app, console, options);
-  return runner.run(*steps) ? 0 : 1;
+  return finish(runner.run(*steps) ? 0 : 1);
 }
