@@ -5,7 +5,9 @@
 #include <map>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessSingleton.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/FileCache.h"
 #include "platform/ui/LayoutProperties.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -214,17 +216,29 @@ void Load::awakeAll() {
   }
 }
 
-std::optional<Value> readDocument(const fs::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *error = file.filename().string() + ": no such layout file in " + file.parent_path().string();
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  auto doc = parseJson(bytes, &why);
-  if (!doc || !doc->is_object()) *error = file.filename().string() + ": not a JSON object " + why;
-  return doc && doc->is_object() ? doc : std::nullopt;
+// Parsed layout files, so that a screen built again (or another built from the same file) reads
+// nothing. The bundle's layouts are a few dozen files.
+struct LayoutDocuments {
+  FileCache<const Value> files{256};
+};
+
+// The file's document, parsed once; null, with the reason in `error`, when it cannot be read.
+std::shared_ptr<const Value> readDocument(const fs::path& file, std::string* error) {
+  return processSingleton<LayoutDocuments>().files.get(file, [error](const fs::path& path) -> std::shared_ptr<const Value> {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      *error = path.filename().string() + ": no such layout file in " + path.parent_path().string();
+      return nullptr;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    auto doc = parseJson(bytes, &why);
+    if (!doc || !doc->is_object()) {
+      *error = path.filename().string() + ": not a JSON object " + why;
+      return nullptr;
+    }
+    return std::make_shared<const Value>(std::move(*doc));
+  });
 }
 
 template <class T>

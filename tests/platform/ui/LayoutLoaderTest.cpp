@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/ui/Button.h"
@@ -129,6 +131,26 @@ TEST(LayoutLoader, AnythingMissingFailsTheLoadWithAClearMessage) {
   EXPECT_FALSE(viewFromLayout<View>(f.env.bundleDir(), "Absent", &error));
   EXPECT_NE(error.find("Absent.layout.json: no such layout file"), std::string::npos);
   EXPECT_TRUE(f.env.log().contains("layout: Absent.layout.json"));
+}
+
+// A layout file is parsed once: a second load builds from memory, even with the file's bytes
+// changed behind its back (same size, time and inode); a file that changed is parsed again.
+TEST(LayoutLoader, ParsesAFileOnceAndAgainWhenItChanges) {
+  Files f;
+  const auto file = f.env.bundleDir() / "Tag.layout.json";
+  auto tagOf = [&] {
+    auto label = viewFromLayout<Label>(f.env.bundleDir(), "Tag");
+    return label ? label->tag() : -1;
+  };
+  f.write("Tag.layout.json", R"({"objects": [{"class": "Label", "properties": {"tag": 1}}]})");
+  EXPECT_EQ(tagOf(), 1);
+  const auto written = std::filesystem::last_write_time(file);
+  f.write("Tag.layout.json", R"({"objects": [{"class": "Label", "properties": {"tag": 2}}]})");
+  std::filesystem::last_write_time(file, written);
+  EXPECT_EQ(tagOf(), 1) << "built from the parsed file, not read again";
+  EXPECT_NE(tagOf(), 2);
+  std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+  EXPECT_EQ(tagOf(), 2);
 }
 
 TEST(LayoutLoader, InstantiatesAStoryboardSceneWithItsOutletsReadyWhenTheViewLoads) {
