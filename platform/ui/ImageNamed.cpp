@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/ProcessSingleton.h"
 #include "platform/render/GifDecoder.h"
 #include "platform/render/JpegDecoder.h"
+#include "platform/ui/FileCache.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -23,9 +25,8 @@ double scaleOfFile(const fs::path& path) {
   return 1;
 }
 
-}  // namespace
 
-std::shared_ptr<Image> imageWithContentsOfFile(const fs::path& path) {
+std::shared_ptr<Image> decodeFile(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return nullptr;
   double scale = scaleOfFile(path);
@@ -37,6 +38,17 @@ std::shared_ptr<Image> imageWithContentsOfFile(const fs::path& path) {
   }
   if (isJpegData(bytes)) return decodeJpeg(bytes, scale);
   return Image::fromPngData(bytes, scale);
+}
+
+// Images do not change once made, so one decoded file serves every view that shows it.
+struct DecodedImages {
+  FileCache<Image> files{128};
+};
+
+}  // namespace
+
+std::shared_ptr<Image> imageWithContentsOfFile(const fs::path& path) {
+  return processSingleton<DecodedImages>().files.get(path, decodeFile);
 }
 
 std::shared_ptr<Image> imageNamed(const std::string& name) {

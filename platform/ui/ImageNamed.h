@@ -14,7 +14,8 @@ namespace platform {
 
 std::shared_ptr<Image> imageNamed(const std::string& name);
 // The image in one file (PNG, JPEG or GIF), its scale from an "@2x" or "@3x" suffix; nothing
-// when the file is missing or unreadable.
+// when the file is missing or unreadable. Each file is decoded once (again when it changes), and
+// the same image is given to every caller.
 std::shared_ptr<Image> imageWithContentsOfFile(const std::filesystem::path& path);
 
 }  // namespace platform
