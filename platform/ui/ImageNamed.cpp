@@ -51,18 +51,20 @@ std::shared_ptr<Image> imageWithContentsOfFile(const fs::path& path) {
   return processSingleton<DecodedImages>().files.get(path, decodeFile);
 }
 
-std::shared_ptr<Image> imageNamed(const std::string& name) {
+std::shared_ptr<Image> imageNamed(const std::string& name, double scale) {
   if (name.empty()) return nullptr;
   fs::path path(name);
   if (path.is_relative()) path = Bundle::main()->bundlePath() / path;
   if (path.has_extension() && path.extension() != ".png") return imageWithContentsOfFile(path);
   fs::path base = path.extension() == ".png" ? path.parent_path() / path.stem() : path;
-  int preferred = int(std::lround(Screen::main().scale()));
+  int preferred = int(std::lround(scale));
   std::vector<std::string> suffixes{"@" + std::to_string(preferred) + "x", "", "@2x", "@3x", "@1x"};
   for (const auto& suffix : suffixes) {
     if (auto image = imageWithContentsOfFile(base.string() + suffix + ".png")) return image;
   }
   return nullptr;
 }
+
+std::shared_ptr<Image> imageNamed(const std::string& name) { return imageNamed(name, Screen::main().scale()); }
 
 }  // namespace platform

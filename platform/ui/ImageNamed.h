@@ -13,6 +13,8 @@
 namespace platform {
 
 std::shared_ptr<Image> imageNamed(const std::string& name);
+// The same lookup for a screen of `scale`, for any thread given an absolute path.
+std::shared_ptr<Image> imageNamed(const std::string& name, double scale);
 // The image in one file (PNG, JPEG or GIF), its scale from an "@2x" or "@3x" suffix; nothing
 // when the file is missing or unreadable. Each file is decoded once (again when it changes), and
 // the same image is given to every caller.

@@ -250,6 +250,11 @@ std::optional<T> failed(const std::string& message, std::string* error) {
 
 }  // namespace
 
+bool preloadLayoutFile(const fs::path& file) {
+  std::string why;
+  return readDocument(file, &why) != nullptr;
+}
+
 std::optional<std::vector<LayoutObject>> loadLayoutFile(const fs::path& file, const LayoutObject* owner, std::string* error) {
   std::string why;
   auto doc = readDocument(file, &why);

@@ -26,6 +26,10 @@ namespace platform {
 std::optional<std::vector<LayoutObject>> loadLayoutFile(const std::filesystem::path& file, const LayoutObject* owner,
                                                         std::string* error = nullptr);
 
+// Reads and parses `file` into the memory the loads build from (each file is parsed once, again
+// when it changes); false when it cannot be read or is no JSON object. Any thread.
+bool preloadLayoutFile(const std::filesystem::path& file);
+
 // The last top-level object of "<name>.layout.json" in `bundleDir`, as a T (null, with the error,
 // when loading fails or it is no T).
 template <class T>

@@ -5,8 +5,10 @@
 
 #include "platform/net/HttpSession.h"
 #include "platform/net/ResponseCache.h"
+#include "platform/ui/BundlePreload.h"
 #include "sdk/assistant/HBXHelperBtn.h"
 #include "sdk/core/ShareVale.h"
+#include "sdk/core/StringUtilities.h"
 #include "sdk/facade/SDKSetUp.h"
 #include "sdk/facade/SdkLayoutClasses.h"
 #include "sdk/facade/VQLoginVC.h"
@@ -77,6 +79,7 @@ void KeltarSDK::didFinishLaunching() {
   platform::HttpSession::shared().setCache(
       std::make_shared<platform::ResponseCache>(kCacheMemoryBytes, kCacheDiskBytes, kCacheDirectory));
   VQPayUntil::sharedInstance().doloadLocalIapOrder();
+  platform::preloadBundle(getBundlePath());
 }
 
 void KeltarSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailure failed) {
