@@ -201,7 +201,7 @@ bool DevServer::Impl::serve(std::string* error) {
   installWebPages(router, *context, *services);
   services->admin.faults().setEndpoints(installApiRoutes(router, *context, *services));
   for (const std::string& fault : options.faults) {
-    AdminResult added = services->admin.faults().addSpec(fault);
+    AdminResult added = services->admin.faults().addFromOption(fault);
     if (added.status == 200) continue;
     if (error) *error = "--fault " + fault + ": " + platform::textValue(added.body["error"]).value_or("");
     return false;

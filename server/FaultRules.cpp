@@ -192,11 +192,11 @@ AdminResult FaultRules::add(const Value& request) {
   return ok({{"rule", rule->toJson()}});
 }
 
-AdminResult FaultRules::addSpec(std::string_view spec) {
+AdminResult FaultRules::addFromOption(std::string_view option) {
   std::vector<std::string> parts;
   for (std::size_t start = 0;;) {
-    std::size_t colon = spec.find(':', start);
-    parts.emplace_back(spec.substr(start, colon == std::string_view::npos ? colon : colon - start));
+    std::size_t colon = option.find(':', start);
+    parts.emplace_back(option.substr(start, colon == std::string_view::npos ? colon : colon - start));
     if (colon == std::string_view::npos) break;
     start = colon + 1;
   }

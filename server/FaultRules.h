@@ -58,7 +58,7 @@ class FaultRules {
   // {"path", "kind", fields..., "count"?}: gives {"rule": ...} with its id, or 400 with the reason.
   AdminResult add(const platform::Value& request);
   // "PATH:KIND[:VALUE][xCOUNT]" of the command line (login/dologin:status:500x1, *:delay:800).
-  AdminResult addSpec(std::string_view spec);
+  AdminResult addFromOption(std::string_view option);
   // {"rules": [...]}, oldest first.
   AdminResult list() const;
   AdminResult remove(std::int64_t id);

@@ -76,7 +76,7 @@ TEST(FaultRulesTest, BadRulesAreRefusedWithTheReason) {
 TEST(FaultRulesTest, TheCommandLinesFormNamesPathKindValueAndCount) {
   Rules rules;
   struct Case {
-    const char* spec;
+    const char* option;
     int status;
     const char* description;
     Value count;
@@ -93,19 +93,19 @@ TEST(FaultRulesTest, TheCommandLinesFormNamesPathKindValueAndCount) {
       {"a:b:c:d", 400, "", nullptr},
   };
   for (const Case& c : cases) {
-    AdminResult result = rules.addSpec(c.spec);
-    EXPECT_EQ(result.status, c.status) << c.spec << " " << result.body.dump();
+    AdminResult result = rules.addFromOption(c.option);
+    EXPECT_EQ(result.status, c.status) << c.option << " " << result.body.dump();
     if (c.status != 200) continue;
-    EXPECT_EQ(result.body["rule"]["description"], c.description) << c.spec;
-    EXPECT_EQ(result.body["rule"]["count"], c.count) << c.spec;
+    EXPECT_EQ(result.body["rule"]["description"], c.description) << c.option;
+    EXPECT_EQ(result.body["rule"]["count"], c.count) << c.option;
   }
 }
 
 TEST(FaultRulesTest, ARuleAppliesToItsCountOfRequestsAndStaysListed) {
   Rules rules;
-  rules.addSpec("*:delay:100");
-  rules.addSpec("login/dologin:status:500x2");
-  rules.addSpec("*:truncated");
+  rules.addFromOption("*:delay:100");
+  rules.addFromOption("login/dologin:status:500x2");
+  rules.addFromOption("*:truncated");
   for (int i = 0; i < 2; ++i) EXPECT_EQ(rules.take("login/dologin")->kind, FaultKind::status) << i;
   EXPECT_EQ(rules.take("login/dologin")->kind, FaultKind::delay);  // the path's rule is spent
   EXPECT_EQ(rules.take("Home/index")->kind, FaultKind::delay);
