@@ -7,13 +7,6 @@ namespace keltar::devserver {
 
 namespace {
 
-std::tm partsOf(std::int64_t time, int utcOffset) {
-  std::time_t shifted = static_cast<std::time_t>(time + utcOffset);
-  std::tm parts{};
-  gmtime_r(&shifted, &parts);
-  return parts;
-}
-
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   year -= month <= 2;
@@ -66,8 +59,15 @@ std::optional<int> zoneOf(std::string_view text, std::size_t at, int utcOffset) 
 
 }  // namespace
 
+std::tm OperatorClock::calendarOf(std::int64_t time, int utcOffset) {
+  std::time_t shifted = static_cast<std::time_t>(time + utcOffset);
+  std::tm parts{};
+  gmtime_r(&shifted, &parts);
+  return parts;
+}
+
 std::string OperatorClock::format(std::int64_t time, int utcOffset) {
-  std::tm p = partsOf(time, utcOffset);
+  std::tm p = calendarOf(time, utcOffset);
   int zone = utcOffset < 0 ? -utcOffset : utcOffset;
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", p.tm_year + 1900, p.tm_mon + 1,
@@ -76,7 +76,7 @@ std::string OperatorClock::format(std::int64_t time, int utcOffset) {
 }
 
 std::string OperatorClock::readable(std::int64_t time, int utcOffset) {
-  std::tm p = partsOf(time, utcOffset);
+  std::tm p = calendarOf(time, utcOffset);
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday,
                 p.tm_hour, p.tm_min);

@@ -6,6 +6,7 @@
 // only: a restart returns to real time. Safe to use from any thread.
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class OperatorClock {
   // Moves now() to `time` (seconds since 1970); real time runs on from there.
   void moveTo(std::int64_t time) { setOffsetSeconds(time - realNow()); }
 
+  // The calendar fields of `time` in a zone `utcOffset` seconds east of UTC.
+  static std::tm calendarOf(std::int64_t time, int utcOffset);
   // "2027-01-03T21:30:00+08:00": a time in a zone `utcOffset` seconds east of UTC.
   static std::string format(std::int64_t time, int utcOffset);
   // "2027-01-03 21:30": the same for people, to the minute.

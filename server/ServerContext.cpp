@@ -3,21 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "server/OperatorClock.h"
+
 namespace keltar::devserver {
 
-namespace {
-
-std::tm operatorTime(std::int64_t time, int offset) {
-  std::time_t shifted = static_cast<std::time_t>(time + offset);
-  std::tm parts{};
-  gmtime_r(&shifted, &parts);
-  return parts;
-}
-
-}  // namespace
-
 std::string ServerContext::dayOf(std::int64_t time) const {
-  std::tm parts = operatorTime(time, utcOffsetSeconds_);
+  std::tm parts = OperatorClock::calendarOf(time, utcOffsetSeconds_);
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                 parts.tm_mday);
@@ -33,7 +24,7 @@ std::optional<Game> ServerContext::game(Database& db, const std::string& gameId)
 }
 
 int ServerContext::hourOf(std::int64_t time) const {
-  return operatorTime(time, utcOffsetSeconds_).tm_hour;
+  return OperatorClock::calendarOf(time, utcOffsetSeconds_).tm_hour;
 }
 
 }  // namespace keltar::devserver
