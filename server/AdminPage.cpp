@@ -59,7 +59,6 @@ class Page {
 
   std::string render(const std::string& section, const Value& query);
   Outcome submit(const std::string& action, const std::string& target, const Value& form);
-  const AdminView& view() const { return view_; }
 
  private:
   Outcome clock(const std::string& action, const std::string& target, const Value& form);
@@ -132,7 +131,9 @@ Outcome Page::submit(const std::string& action, const std::string& target, const
   return {error(404, "未知操作"), "", "", ""};
 }
 
-std::string redirectTo(const AdminView& view, const Outcome& outcome) {
+// The section changed, without the token: the page's cookie carries it, and a redirect's target
+// stays in the history and in logs.
+std::string redirectTo(const Outcome& outcome) {
   bool done = outcome.result.status == 200;
   std::string message = done ? "已保存" : "失败：" + platform::textValue(outcome.result.body["error"]).value_or("");
   std::string query = "msg=" + urlEncode(message);
@@ -141,7 +142,7 @@ std::string redirectTo(const AdminView& view, const Outcome& outcome) {
   std::string anchor = done && !outcome.changed.empty() ? "#row-" + urlEncode(outcome.changed)
                        : !outcome.table.empty()         ? "#" + outcome.table
                                                         : "";
-  return view.href(outcome.section.empty() ? "/admin" : "/admin/" + outcome.section, query) + anchor;
+  return (outcome.section.empty() ? "/admin" : "/admin/" + outcome.section) + "?" + query + anchor;
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ void installAdminPage(http::Router& server, AdminOperations& operations, const s
     std::optional<Value> form = formParams(request);
     Outcome outcome = form ? page->submit(request.matches[1], request.matches[2], *form)
                            : Outcome{error(400, "请求格式错误"), "", "", ""};
-    response.set_redirect(redirectTo(page->view(), outcome), 303);
+    response.set_redirect(redirectTo(outcome), 303);
   });
 }
 

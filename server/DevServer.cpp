@@ -1,6 +1,5 @@
 #include "server/DevServer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -44,22 +43,6 @@ std::string cookieValue(const std::string& header, const std::string& name) {
     start = end + 1;
   }
   return "";
-}
-
-// The URL without the query parameter `name` (every occurrence); the fragment is kept.
-std::string withoutQueryParameter(const std::string& url, const std::string& name) {
-  std::size_t fragment = std::min(url.find('#'), url.size());
-  std::size_t query = url.find('?');
-  if (query == std::string::npos || query > fragment) return url;
-  std::string kept;
-  std::size_t start = query + 1;
-  while (start <= fragment) {
-    std::size_t end = std::min(url.find('&', start), fragment);
-    std::string pair = url.substr(start, end - start);
-    if (!pair.empty() && pair != name && pair.rfind(name + "=", 0) != 0) kept += (kept.empty() ? "" : "&") + pair;
-    start = end + 1;
-  }
-  return url.substr(0, query) + (kept.empty() ? "" : "?" + kept) + url.substr(fragment);
 }
 
 // Without a token the admin trusts the loopback. So it answers only requests that name a loopback
@@ -178,14 +161,11 @@ void DevServer::Impl::installHooks() {
     }
     return http::Routing::Unhandled;
   });
-  // A page opened with the token keeps it in a cookie, so its forms and redirects need not carry
-  // it: a redirect's target is left without it (it would stay in the history and in logs).
+  // A page opened with the token keeps it in a cookie, so its redirects need not carry it.
   router.addPostRouting([this](const http::Request& request, http::Response& response) {
     if (adminToken.empty() || request.path.rfind("/admin", 0) != 0 || response.status == 403) return;
     response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + adminToken +
                                           "; Path=/admin; HttpOnly; SameSite=Strict");
-    std::string location = response.get_header_value("Location");
-    if (!location.empty()) response.set_header("Location", withoutQueryParameter(location, "token"));
   });
   // The path only: queries carry signs and user names, bodies carry passwords.
   router.addPostRouting([log](const http::Request& request, const http::Response& response) {
