@@ -59,7 +59,5 @@ T& processSingleton() {
 // would: the end of an SDK instance (keltar_destroy) and of a test case. Call it on the main
 // thread while no other thread uses the SDK or the platform.
 void resetProcessState();
-// The tests' name for it, between cases.
-inline void resetForTesting() { resetProcessState(); }
 
 }  // namespace platform

@@ -59,7 +59,7 @@ struct TestEnvironment::Impl {
 TestEnvironment::TestEnvironment() : TestEnvironment(Options{}) {}
 
 TestEnvironment::TestEnvironment(Options options) : impl_(std::make_unique<Impl>()) {
-  platform::resetForTesting();
+  platform::resetProcessState();
   impl_->options = std::move(options);
   impl_->root = makeTemporaryRoot();
   impl_->dataDir = impl_->root / "data";
@@ -76,7 +76,7 @@ TestEnvironment::TestEnvironment(Options options) : impl_(std::make_unique<Impl>
 }
 
 TestEnvironment::~TestEnvironment() {
-  platform::resetForTesting();
+  platform::resetProcessState();
   if (!impl_->root.empty()) {
     std::error_code ec;
     fs::remove_all(impl_->root, ec);
@@ -100,7 +100,7 @@ void TestEnvironment::writeVQPlist(const platform::Value& vq) {
 }
 
 void TestEnvironment::relaunch() {
-  platform::resetForTesting();
+  platform::resetProcessState();
   impl_->apply();
 }
 

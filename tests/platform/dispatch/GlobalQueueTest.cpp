@@ -21,7 +21,7 @@ class GlobalQueueTest : public ::testing::Test {
     platform::useVirtualClock();
     RunLoop::main();
   }
-  void TearDown() override { platform::resetForTesting(); }
+  void TearDown() override { platform::resetProcessState(); }
 };
 
 // Opens once; waiters give up after a real-time cap so a fault fails instead of hanging.
@@ -95,7 +95,7 @@ TEST_F(GlobalQueueTest, ResetJoinsTheWorkersAndReleasesEveryJob) {
     gate.open();
   });
 
-  platform::resetForTesting();
+  platform::resetProcessState();
   opener.join();
 
   EXPECT_TRUE(watch.expired());

@@ -38,7 +38,7 @@ class MainLoopProfileTest : public ::testing::Test {
   }
   void TearDown() override {
     MainLoopProfile::stop();
-    platform::resetForTesting();
+    platform::resetProcessState();
   }
 };
 

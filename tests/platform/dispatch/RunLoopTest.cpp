@@ -21,7 +21,7 @@ class RunLoopTest : public ::testing::Test {
     platform::useVirtualClock();
     RunLoop::main();  // this thread is the main thread
   }
-  void TearDown() override { platform::resetForTesting(); }
+  void TearDown() override { platform::resetProcessState(); }
 
   RunLoop& loop() { return RunLoop::main(); }
   static double uptime() { return platform::clock().uptime(); }
@@ -218,7 +218,7 @@ TEST_F(RunLoopTest, RunUntilStopsAtItsLimitOrWhenNothingIsLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::resetForTesting();
+    platform::resetProcessState();
     platform::useVirtualClock();
     bool fired = false;
     if (c.timerAt >= 0) loop().postAfter(c.timerAt, [&] { fired = true; });
@@ -267,7 +267,7 @@ TEST_F(RunLoopTest, ResetPutsTheRealClockBackAndDropsPendingWork) {
   captured.reset();
   ASSERT_TRUE(platform::clock().isVirtual());
 
-  platform::resetForTesting();
+  platform::resetProcessState();
 
   EXPECT_FALSE(platform::clock().isVirtual());
   EXPECT_TRUE(watch.expired());
@@ -275,7 +275,7 @@ TEST_F(RunLoopTest, ResetPutsTheRealClockBackAndDropsPendingWork) {
 }
 
 TEST_F(RunLoopTest, WithTheRealClockRunUntilEndsWhenNothingIsLeft) {
-  platform::resetForTesting();
+  platform::resetProcessState();
   ASSERT_FALSE(platform::clock().isVirtual());
   const auto before = std::chrono::steady_clock::now();
   EXPECT_FALSE(loop().runUntil([] { return false; }, 60));

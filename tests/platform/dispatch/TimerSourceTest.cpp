@@ -24,7 +24,7 @@ class TimerSourceTest : public ::testing::TestWithParam<DispatchQueue> {
     platform::useVirtualClock();
     RunLoop::main();
   }
-  void TearDown() override { platform::resetForTesting(); }
+  void TearDown() override { platform::resetProcessState(); }
 
   // A source on the test's queue whose firings are recorded on the main loop (uptime of each),
   // handed over from the handler's queue as the SDK does.
@@ -165,7 +165,7 @@ TEST_P(TimerSourceTest, ResetStopsAndReleasesAResumedSource) {
   RunLoop::main().fastForwardBy(10);
   source.reset();
 
-  platform::resetForTesting();
+  platform::resetProcessState();
 
   EXPECT_TRUE(watch.expired());
   EXPECT_FALSE(platform::clock().isVirtual());
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Queues, TimerSourceTest, ::testing::Values(DispatchQueu
 
 class GlobalTimerSourceTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::resetForTesting(); }
+  void TearDown() override { platform::resetProcessState(); }
 };
 
 // A firing already handed to the global queue when cancel() is called must not run the handler.

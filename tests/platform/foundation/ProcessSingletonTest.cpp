@@ -36,13 +36,13 @@ TEST(ProcessSingletonTest, CreatedOnceAndResetNewestFirstRepeatedly) {
   EXPECT_EQ(&processSingleton<Newer>(), &processSingleton<Newer>());
   EXPECT_EQ(createdNewer, 1);
 
-  resetForTesting();
+  resetProcessState();
   EXPECT_EQ(destroyed, (std::vector<std::string>{"Newer", "Older", "Newer"}));
-  resetForTesting();
+  resetProcessState();
   EXPECT_EQ(destroyed.size(), 3u);
   processSingleton<Newer>();
   EXPECT_EQ(createdNewer, 3);
-  resetForTesting();
+  resetProcessState();
   EXPECT_EQ(destroyed.size(), 4u);
 }
 

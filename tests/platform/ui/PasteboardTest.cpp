@@ -13,7 +13,7 @@ namespace {
 
 class PasteboardTest : public ::testing::Test {
  protected:
-  ~PasteboardTest() override { resetForTesting(); }
+  ~PasteboardTest() override { resetProcessState(); }
 };
 
 TEST_F(PasteboardTest, HoldsTheLastTextInMemory) {

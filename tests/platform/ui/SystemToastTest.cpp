@@ -14,7 +14,7 @@ namespace {
 
 class SystemToastTest : public ::testing::Test {
  protected:
-  ~SystemToastTest() override { resetForTesting(); }
+  ~SystemToastTest() override { resetProcessState(); }
 };
 
 TEST_F(SystemToastTest, RecordsAndLogsEveryToastWithoutAPresenter) {
@@ -38,7 +38,7 @@ TEST_F(SystemToastTest, PresenterDrawsTheToastsAndMayShowAnother) {
 
 TEST_F(SystemToastTest, ResetStartsWithNoToasts) {
   SystemToast::shared().show("before");
-  resetForTesting();
+  resetProcessState();
   EXPECT_TRUE(SystemToast::shared().shown().empty());
 }
 
